@@ -1,0 +1,24 @@
+#pragma once
+#include "editor/editor.h"
+#include "platform/machine.h"
+
+namespace qor {
+
+// What a step of a pass and a command work on.
+struct Editor {
+  Machine& machine;
+  Screen& screen;
+  RunParameters& params;
+  EditorState& state;
+
+  Editor(Machine& m, Run& run) : machine(m), screen(m.screen), params(run.params), state(run.state) {}
+};
+
+// Where a pass goes after a step.
+enum class Next {
+  Step,   // the next step of the pass
+  Top,    // a new pass from the top (the status stage)
+  Clamp,  // ClampAndRedraw of this pass
+};
+
+}  // namespace qor

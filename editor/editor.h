@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+
+namespace qor {
+
+// A screen position, or a grid corner of the CellGrid.
+struct Point {
+  int x = 0, y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+// The run's parameters, set by the start-up dialog.
+struct RunParameters {
+  int SpriteWidth = 1;   // pixels, 1..60
+  int SpriteHeight = 1;  // pixels, 1..42
+  std::string OutputFileName = "noname.bas";
+  std::string XVarName = "x";
+  std::string YVarName = "y";
+
+  // The CellGrid's size in screen pixels.
+  int GW() const { return 4 * SpriteWidth; }
+  int GH() const { return 4 * SpriteHeight; }
+};
+
+// The editor's state, with the values a run starts with.
+struct EditorState {
+  Point Cursor{4, 4};       // top-left grid corner of the current cell
+  int PalettePointer = 2;   // the picked colour is the strip line at x = PalettePointer + 1
+  int DrawColour = 0;
+  int BackgroundColour = 0;
+  int FmFlag = 0;           // 1: every cursor move paints the cell it lands on
+  int RectMode = 0;
+  Point RectAnchor{0, 0};
+  Point RectLastCorner{0, 0};
+  int SweepLeft = 0;        // 0 idle, or -2..-30 while a left sweep runs
+  int SweepRight = 0;       // 0 idle, or 2..30 while a right sweep runs
+  std::string LastKey;
+};
+
+// Everything a run holds: owned by main (or a test) and passed by reference.
+struct Run {
+  RunParameters params;
+  EditorState state;
+};
+
+}  // namespace qor

@@ -1,0 +1,47 @@
+#include "editor/movement.h"
+
+#include <algorithm>
+
+#include "editor/screen_layout.h"
+#include "platform/backend.h"
+
+namespace qor {
+
+void PaintCell(Editor& editor, Point at, int colour) {
+  editor.screen.fillBox(at.x + 1, at.y + 1, at.x + 3, at.y + 3, colour);
+  editor.screen.setPixel(layout::kPreviewX + (at.x - 4) / 4, layout::kPreviewY + (at.y - 4) / 4, colour);
+}
+
+Next moveCursor(Editor& editor, int dx, int dy) {
+  EditorState& s = editor.state;
+  s.Cursor.x += dx;
+  s.Cursor.y += dy;
+  if (s.FmFlag == 1) {
+    s.Cursor.x = std::clamp(s.Cursor.x, 4, editor.params.GW());
+    s.Cursor.y = std::clamp(s.Cursor.y, 4, editor.params.GH());
+    PaintCell(editor, s.Cursor, s.DrawColour);
+  }
+  return Next::Clamp;
+}
+
+void installArrowHandlers(Editor& editor) {
+  struct Arrow {
+    int trap, dx, dy;
+  };
+  for (const Arrow a : {Arrow{kTrapUp, 0, -4}, Arrow{kTrapLeft, -4, 0}, Arrow{kTrapRight, 4, 0}, Arrow{kTrapDown, 0, 4}}) {
+    editor.machine.setTrapHandler(a.trap, [&editor, a] {
+      editor.state.LastKey.assign(1, '7');  // a key string that matches no command
+      moveCursor(editor, a.dx, a.dy);
+    });
+  }
+}
+
+void armArrowTraps(Editor& editor) {
+  for (int trap : {kTrapUp, kTrapLeft, kTrapRight, kTrapDown}) editor.machine.trapOn(trap);
+}
+
+void disarmArrowTraps(Machine& machine) {
+  for (int trap : {kTrapUp, kTrapLeft, kTrapRight, kTrapDown}) machine.trapOff(trap);
+}
+
+}  // namespace qor

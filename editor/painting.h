@@ -1,0 +1,13 @@
+#pragma once
+#include "editor/context.h"
+
+namespace qor {
+
+// Space: the Cursor's cell in DrawColour.
+Next paintCellCommand(Editor& editor);
+// d: the Cursor's cell in BackgroundColour.
+Next eraseCellCommand(Editor& editor);
+// b: the whole Sprite in DrawColour, which becomes the BackgroundColour.
+Next fillAllCommand(Editor& editor);
+
+}  // namespace qor

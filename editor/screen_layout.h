@@ -1,0 +1,31 @@
+#pragma once
+#include <functional>
+
+#include "editor/context.h"
+
+namespace qor {
+
+// Fixed places of the editor screen.
+namespace layout {
+inline constexpr int kGridOrigin = 4;       // top-left grid corner of cell (0, 0)
+inline constexpr int kCellSize = 4;
+inline constexpr int kPreviewX = 256;       // screen position of Preview pixel (0, 0)
+inline constexpr int kPreviewY = 51;
+inline constexpr int kStripTop = 179, kStripBottom = 190;
+inline constexpr int kStripColours = 250;   // strip lines drawn at start-up
+inline constexpr int kGridColour = 7;
+inline constexpr int kMarkColour = 40;      // CursorBox, RubberBand, exit question
+}  // namespace layout
+
+// Draws the editor screen once, sets the starting Cursor and PalettePointer and runs
+// the CommandLoop; it never returns.
+[[noreturn]] void DrawEditorScreen(Machine& machine, Run& run);
+
+// Draws the editor screen's static parts and sets the starting Cursor and PalettePointer.
+void drawEditorFrame(Editor& editor);
+
+// Redraws every grid line of the CellGrid in the grid colour, vertical lines first.
+// afterHorizontalLine runs after each horizontal line.
+void RedrawGridLines(Editor& editor, const std::function<void()>& afterHorizontalLine = {});
+
+}  // namespace qor

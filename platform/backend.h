@@ -1,0 +1,41 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/screen.h"
+
+namespace qor {
+
+// Trap numbers of the keypad's four cursor keys.
+inline constexpr int kTrapUp = 11;
+inline constexpr int kTrapLeft = 12;
+inline constexpr int kTrapRight = 13;
+inline constexpr int kTrapDown = 14;
+
+// One press as a backend reports it.
+struct InputEvent {
+  enum class Kind { Key, Keypad, Break };
+  Kind kind = Kind::Key;
+  // Key: the key string ("a", or character 0 and a scan code). Keypad: the key string
+  // the press gives when its trap is off.
+  std::string key;
+  int trap = 0;  // Keypad: kTrapUp .. kTrapDown
+};
+
+// Where the program asks for input: a key read, a line input, or the boundary after
+// a step of a pass (steps are numbered; 0 when the place has no number).
+enum class PollPoint { KeyRead, LineInput, Boundary };
+
+// The thin part that differs between the window and the tests: it shows the screen,
+// turns the outside world's key presses into input events, and paces the program.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // The next press that has arrived, or nothing. Never waits.
+  virtual std::optional<InputEvent> poll(const Screen& screen, PollPoint where, int step) = 0;
+  // Nothing is waiting at a key read: show the screen, then wait for the next display
+  // frame or for input.
+  virtual void idle(const Screen& screen) = 0;
+};
+
+}  // namespace qor

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+namespace qor::keys {
+
+// Key strings of the key read: one character, or character 0 and the scan code.
+inline const std::string kEnter = "\r";
+inline const std::string kEscape = "\x1b";
+inline const std::string kBackspace = "\b";
+inline const std::string kTab = "\t";
+inline const std::string kCtrlC = "\x03";
+inline std::string extended(unsigned char scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+inline const std::string kUp = extended(0x48);
+inline const std::string kLeft = extended(0x4B);
+inline const std::string kRight = extended(0x4D);
+inline const std::string kDown = extended(0x50);
+inline const std::string kHome = extended(0x47);
+inline const std::string kEnd = extended(0x4F);
+inline const std::string kDelete = extended(0x53);
+
+}  // namespace qor::keys

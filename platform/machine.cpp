@@ -1,0 +1,92 @@
+#include "platform/machine.h"
+
+#include <algorithm>
+
+#include "platform/program_end.h"
+
+namespace qor {
+
+std::string Machine::take(const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Kind::Break: breakReport();
+    case InputEvent::Kind::Keypad:
+      if (trapIsOn(event.trap)) {
+        trappedPresses_.push_back(event.trap);
+        return "";
+      }
+      return event.key;
+    case InputEvent::Kind::Key: return event.key;
+  }
+  return "";
+}
+
+std::string Machine::readKey() {
+  if (!typedAhead_.empty()) {
+    std::string key = std::move(typedAhead_.front());
+    typedAhead_.pop_front();
+    return key;
+  }
+  const auto event = backend_.poll(screen, PollPoint::KeyRead, 0);
+  if (!event) {
+    backend_.idle(screen);
+    return "";
+  }
+  return take(*event);
+}
+
+std::string Machine::waitForKey() {
+  for (;;) {
+    std::string key = readKey();
+    if (!key.empty()) return key;
+  }
+}
+
+void Machine::setTrapHandler(int trap, std::function<void()> handler) { handlers_[index(trap)] = std::move(handler); }
+
+void Machine::trapOn(int trap) { trapOn_[index(trap)] = true; }
+
+void Machine::trapOff(int trap) {
+  trapOn_[index(trap)] = false;
+  std::erase(trappedPresses_, trap);
+}
+
+bool Machine::boundary(int step) {
+  if (trappedPresses_.empty()) {
+    if (const auto event = backend_.poll(screen, PollPoint::Boundary, step)) {
+      std::string key = take(*event);
+      if (!key.empty()) typedAhead_.push_back(std::move(key));
+    }
+  }
+  if (trappedPresses_.empty()) return false;
+  const int trap = trappedPresses_.front();
+  trappedPresses_.pop_front();
+  if (handlers_[index(trap)]) handlers_[index(trap)]();
+  return true;
+}
+
+void Machine::end(int status) {
+  files.abandon();
+  throw ProgramEnd{status};
+}
+
+void Machine::reportAndEnd(std::string_view text, int status) {
+  screen.showInputCursor(false);
+  screen.setTextColour(screen.mode() == kMode640 ? 15 : 7);
+  if (screen.cursorColumn() != 1) screen.newLine();
+  screen.print(text, true);
+  screen.print("Hit any key to return to system", true);
+  typedAhead_.clear();
+  trappedPresses_.clear();
+  trapOn_.fill(false);
+  waitForKey();
+  end(status);
+}
+
+void Machine::errorReport(std::string_view message, std::string_view place) {
+  files.abandon();
+  reportAndEnd(std::string(message) + " in " + std::string(place), 1);
+}
+
+void Machine::breakReport() { reportAndEnd("*Break*", 130); }
+
+}  // namespace qor

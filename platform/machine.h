@@ -1,0 +1,68 @@
+#pragma once
+#include <array>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "platform/screen.h"
+
+namespace qor {
+
+// The emulated PC as the program sees it: the screen, the keyboard with its four
+// key traps, file number 1, and the ways a run ends.
+class Machine {
+ public:
+  explicit Machine(Backend& backend) : backend_(backend) {}
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Screen screen;
+  Files files;
+
+  // The key read: the next key, or "" when none is waiting. It never waits for a
+  // key; when none is there, the backend shows the screen and paces the program.
+  std::string readKey();
+  // Reads keys until one comes, and returns it.
+  std::string waitForKey();
+
+  // Line input after a prompt; a wrong answer gets "Redo from start" and the prompt again.
+  double inputNumber(std::string_view prompt);
+  std::string inputText(std::string_view prompt);
+
+  // Key traps 11 to 14. A press of a trapped key never reaches the key read; its
+  // handler runs at the next boundary. Switching a trap off drops its waiting presses.
+  void setTrapHandler(int trap, std::function<void()> handler);
+  void trapOn(int trap);
+  void trapOff(int trap);
+  bool trapIsOn(int trap) const { return trapOn_[index(trap)]; }
+
+  // A boundary between two steps: takes input that has arrived and, when a trapped
+  // press is waiting, runs its handler and returns true.
+  bool boundary(int step = 0);
+
+  // The normal end: unwinds to main with the status.
+  [[noreturn]] void end(int status = 0);
+  // The report of an error no stage recovers from, then a key wait and the end.
+  [[noreturn]] void errorReport(std::string_view message, std::string_view place);
+  // Ctrl+Break: "*Break*", then a key wait and the end.
+  [[noreturn]] void breakReport();
+
+ private:
+  static size_t index(int trap) { return static_cast<size_t>(trap - kTrapUp); }
+  // Files an arrived press: a key string for the key read, or a trapped press.
+  // Returns the key string of a press that the key read takes at once.
+  std::string take(const InputEvent& event);
+  std::string readLine(std::string_view prompt);
+  [[noreturn]] void reportAndEnd(std::string_view text, int status);
+
+  Backend& backend_;
+  std::deque<std::string> typedAhead_;
+  std::deque<int> trappedPresses_;
+  std::array<bool, 4> trapOn_{};
+  std::array<std::function<void()>, 4> handlers_;
+};
+
+}  // namespace qor

@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace qor {
+
+// The window: one resizable window showing the current mode's whole picture at 4:3,
+// keys from the keyboard, and pacing at the display's frame rate.
+class SdlBackend : public Backend {
+ public:
+  // Opens the window; nothing, with error set, when no window can be had.
+  static std::unique_ptr<SdlBackend> open(std::string& error);
+  ~SdlBackend() override;
+
+  std::optional<InputEvent> poll(const Screen& screen, PollPoint where, int step) override;
+  void idle(const Screen& screen) override;
+
+ private:
+  struct State;
+  explicit SdlBackend(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace qor

@@ -1,0 +1,64 @@
+#include "startend/dialog.h"
+
+#include "startend/dialog_texts.h"
+
+namespace qor {
+namespace {
+
+// Reads a size until it is a whole number once clamped to 1..limit.
+int askSize(Machine& machine, std::string_view prompt, int limit) {
+  for (;;) {
+    double value = machine.inputNumber(prompt);
+    if (value > limit) value = limit;
+    if (value < 1) value = 1;
+    for (int whole = 1; whole <= limit; ++whole)
+      if (value == whole) return whole;
+  }
+}
+
+std::string textOr(Machine& machine, std::string_view prompt, const char* fallback) {
+  std::string answer = machine.inputText(prompt);
+  return answer.empty() ? fallback : answer;
+}
+
+}  // namespace
+
+bool probeOutputFile(Files& files, const std::string& name) {
+  try {
+    if (files.exists(name)) {
+      files.openOutput(name, OpenFor::KeepContents);
+      files.closeAll();
+    } else {
+      files.openOutput(name, OpenFor::CreateNew);
+      files.closeAll();
+      files.remove(name);
+    }
+    return true;
+  } catch (const FileError&) {
+    files.abandon();
+    return false;
+  }
+}
+
+void runDialog(Machine& machine, RunParameters& params) {
+  Screen& screen = machine.screen;
+  screen.setMode(kTextMode);
+  screen.print(dialog_texts::kNotice, true);
+  params.SpriteWidth = askSize(machine, dialog_texts::kWidthPrompt, 60);
+  params.SpriteHeight = askSize(machine, dialog_texts::kHeightPrompt, 42);
+  screen.printNumber(params.SpriteWidth);
+  screen.print(" x ");
+  screen.printNumber(params.SpriteHeight, true);
+  do {
+    screen.setTextColour(7);
+    params.OutputFileName = textOr(machine, dialog_texts::kFilePrompt, "noname.bas");
+  } while (!probeOutputFile(machine.files, params.OutputFileName));
+  params.XVarName = textOr(machine, dialog_texts::kXVarPrompt, "x");
+  params.YVarName = textOr(machine, dialog_texts::kYVarPrompt, "y");
+  screen.print(dialog_texts::kPressAnyKey, true);
+  machine.waitForKey();
+  screen.clear();
+  screen.setMode(kMode320);
+}
+
+}  // namespace qor

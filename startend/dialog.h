@@ -1,0 +1,17 @@
+#pragma once
+#include "editor/editor.h"
+#include "platform/machine.h"
+
+namespace qor {
+
+// The start-up dialog: asks for the sprite's size, the output file name and the two
+// variable names, tries out the file name, waits for a key and switches to the
+// 320 x 200 mode with a blank screen.
+void runDialog(Machine& machine, RunParameters& params);
+
+// Whether a file can be written under the name, leaving the file system as it was:
+// a new file is created and deleted again, an existing one is opened for writing
+// without losing its contents.
+bool probeOutputFile(Files& files, const std::string& name);
+
+}  // namespace qor

@@ -1,0 +1,10 @@
+#pragma once
+#include "editor/editor.h"
+#include "platform/machine.h"
+
+namespace qor {
+
+// The whole program, from the first prompt to the end; returns the exit status.
+int runProgram(Machine& machine, Run& run);
+
+}  // namespace qor
