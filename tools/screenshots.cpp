@@ -1,11 +1,13 @@
 // Writes the pictures the README shows, drawn by the headless backend:
-// qor_screenshots FOLDER writes dialog.png, editor.png and closing.png there.
+// qor_screenshots FOLDER writes dialog.png, editor.png and closing.png there;
+// qor_screenshots --icon FILE writes the 64 x 64 desktop icon.
 #include <cstdio>
 #include <string>
 
 #include "editor/editor.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
+#include "platform/palette.h"
 #include "platform/png.h"
 #include "platform/render.h"
 #include "startend/program.h"
@@ -40,9 +42,35 @@ bool shoot(const std::string& folder, const std::string& name, HeadlessBackend& 
   return qor::writePng(picture, folder + "/" + name);
 }
 
+// A 16 x 16 sprite, one letter a pixel: '.' black, 'g' grey, 'r' red, 'y' yellow, 'w' white.
+constexpr const char* kIcon[16] = {
+    "gggggggggggggggg", "g..............g", "g....yyyyyy....g", "g...yyyyyyyy...g",
+    "g..yyrryyrryy..g", "g..yyrryyrryy..g", "g..yyyyyyyyyy..g", "g..yyyyyyyyyy..g",
+    "g..yrryyyyrry..g", "g..yyrrrrrryy..g", "g...yyyyyyyy...g", "g....yyyyyy....g",
+    "g..............g", "g.wwww.www.www.g", "g..............g", "gggggggggggggggg",
+};
+
+bool writeIcon(const std::string& path) {
+  qor::Picture picture;
+  picture.width = picture.height = 64;
+  picture.pixels.resize(64 * 64);
+  const auto& palette = qor::defaultPalette256();
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const char c = kIcon[y / 4][x / 4];
+      const int colour = c == 'g' ? 7 : c == 'r' ? 40 : c == 'y' ? 44 : c == 'w' ? 15 : 0;
+      // The grid lines of the magnified cells, as in the editor.
+      const bool gridLine = (x % 4 == 0 || y % 4 == 0) && c != 'g';
+      picture.pixels[static_cast<size_t>(y * 64 + x)] = palette[gridLine ? 8 : colour];
+    }
+  }
+  return qor::writePng(picture, path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--icon") return writeIcon(argv[2]) ? 0 : 1;
   const std::string folder = argc > 1 ? argv[1] : ".";
   HeadlessBackend dialog;
   dialog.answer("16").answer("12.5").answer("12").answer("sprite.bas").answer("xpos").keys("ypos");
