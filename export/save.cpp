@@ -43,7 +43,6 @@ Next saveSprite(Editor& editor) {
     writeSprite(editor);
     showLabel(screen, "SAVING", 0);
   } catch (const FileError&) {
-    editor.machine.files.abandon();
     showLabel(screen, "FAILED", layout::kMarkColour);
   }
   screen.setTextColour(colour);

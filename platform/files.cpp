@@ -86,6 +86,9 @@ void Files::openOutput(std::string_view name, OpenFor how) {
   if (faults.at == FileFaults::At::Open) throw FileError(faults.message);
   if (how == OpenFor::ReplaceWhole) {
     targetPath_ = resolveLinks(path);
+    // The rename would replace a file that may not be written; it is refused as an
+    // ordinary open would refuse it.
+    if (::access(targetPath_.c_str(), W_OK) != 0 && errno != ENOENT) fail(errno);
     const auto slash = targetPath_.rfind('/');
     std::string pattern = folderOf(targetPath_) + "/." +
                           (slash == std::string::npos ? targetPath_ : targetPath_.substr(slash + 1)) + ".XXXXXX";

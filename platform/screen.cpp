@@ -84,9 +84,9 @@ void Screen::drawChar(int row, int column, std::uint8_t ch) {
   static const std::array<std::uint8_t, 8> kBlank{};
   const auto& glyph = ch < 128 ? font::kGraphics8x8[ch] : kBlank;
   const int x0 = 8 * (column - 1), y0 = 8 * (row - 1);
+  const auto ink = static_cast<std::uint8_t>(colourIndex(-1));
   for (int dy = 0; dy < 8; ++dy)
-    for (int dx = 0; dx < 8; ++dx)
-      plot(x0 + dx, y0 + dy, (glyph[dy] >> (7 - dx)) & 1 ? static_cast<std::uint8_t>(textColour_) : 0);
+    for (int dx = 0; dx < 8; ++dx) plot(x0 + dx, y0 + dy, (glyph[dy] >> (7 - dx)) & 1 ? ink : 0);
 }
 
 void Screen::scrollUp() {
@@ -149,8 +149,8 @@ void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
   const auto c = static_cast<std::uint8_t>(colourIndex(colour));
   const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), width_ - 1);
   const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), height_ - 1);
-  for (int y = top; y <= bottom; ++y)
-    std::fill_n(pixels_.begin() + y * width_ + left, std::max(right - left + 1, 0), c);
+  if (left > right) return;
+  for (int y = top; y <= bottom; ++y) std::fill_n(pixels_.begin() + y * width_ + left, right - left + 1, c);
 }
 
 void Screen::floodFill(int x, int y, int colour, int border) {
