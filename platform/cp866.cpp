@@ -32,6 +32,33 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// Decodes one code point of UTF-8 text at offset i and moves i past it; a malformed
+// sequence gives nothing and is skipped a byte at a time.
+std::optional<char32_t> nextCodePoint(std::string_view text, size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i++]);
+  if (lead < 0x80) return lead;
+  int more = 0;
+  char32_t cp = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    more = 1, cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    more = 2, cp = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    more = 3, cp = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  size_t j = i;
+  for (int k = 0; k < more; ++k, ++j) {
+    if (j >= text.size()) return std::nullopt;
+    const auto next = static_cast<unsigned char>(text[j]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  i = j;
+  return cp;
+}
+
 }  // namespace
 
 char32_t toUnicode(std::uint8_t byte) { return byte < 0x80 ? byte : kHigh[byte - 0x80]; }
@@ -51,15 +78,9 @@ std::string toUtf8(std::string_view text) {
 
 std::string fromUtf8(std::string_view text) {
   std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    char32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length && i + k < text.size(); ++k) cp = (cp << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
-    if (lead < 0x80 || lead >= 0xC0)
-      if (auto byte = fromUnicode(cp)) out += static_cast<char>(*byte);
-    i += static_cast<size_t>(length);
-  }
+  for (size_t i = 0; i < text.size();)
+    if (const auto cp = nextCodePoint(text, i))
+      if (const auto byte = fromUnicode(*cp)) out += static_cast<char>(*byte);
   return out;
 }
 
