@@ -18,6 +18,9 @@ struct EditorRun : HeadlessRun {
   std::string file() const { return folder.file("sprite.bas"); }
 };
 
+// n presses of "+": from the start, the PalettePointer at 2 + n and DrawColour n.
+inline std::string pluses(int n) { return std::string(static_cast<size_t>(n), '+'); }
+
 // The colour of sprite pixel (i, j) in the CellGrid: that of its 3 x 3 interior, or
 // -1 when the nine pixels differ.
 inline int cellColour(const Screen& screen, int i, int j) {

@@ -14,8 +14,8 @@ int startPicture(int x, int y, int w, int h) {
   if (x >= 3 && x <= 252 && y >= 179 && y <= 190) return x - 3;  // the PaletteStrip
   if (x <= gw + 8 && y <= gh + 8) {
     const bool grid = x >= 4 && x <= gw + 4 && y >= 4 && y <= gh + 4;
-    if (!grid) return 7;                                     // the GridFrame
-    return (x - 4) % 4 == 0 || (y - 4) % 4 == 0 ? 7 : 0;     // grid lines, cell interiors
+    if (!grid) return 7;                                  // the GridFrame
+    return (x - 4) % 4 == 0 || (y - 4) % 4 == 0 ? 7 : 0;  // grid lines, cell interiors
   }
   if (onOutline(x, y, {255, 50}, {256 + w, 51 + h})) return 7;  // the PreviewFrame
   if (onOutline(x, y, {255, 98}, {279, 128})) return 7;         // the DrawSwatch

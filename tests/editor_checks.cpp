@@ -1,0 +1,120 @@
+#include "tests/editor_checks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "editor/command_loop.h"
+#include "tests/basic_reader.h"
+#include "tests/editor_fixture.h"
+
+namespace qor::test {
+namespace {
+
+constexpr int kCursorBoxStep = 21;  // the step of a pass that draws the CursorBox
+
+}  // namespace
+
+std::optional<InputEvent> InvariantBackend::poll(const Screen& screen, PollPoint where, int step) {
+  if (where == PollPoint::Boundary && step == kCursorBoxStep && !run_.state.RectMode) cursorBoxDrawn();
+  if (where == PollPoint::Boundary && step == kLastStep) clamped_ = true;
+  if (where == PollPoint::KeyRead && screen.mode() == kMode320) {
+    ++passes_;
+    if (fault_.empty()) check(screen);
+    clamped_ = false;
+  }
+  return HeadlessBackend::poll(screen, where, step);
+}
+
+// The CursorBox's redraw of the neighbouring cells' grid lines removes a box left on
+// any of them; a box left two cells away, after two moves in one pass, stays.
+void InvariantBackend::cursorBoxDrawn() {
+  const Point q = run_.state.Cursor;
+  std::erase_if(boxes_, [q](Point p) { return std::abs(p.x - q.x) <= 4 && std::abs(p.y - q.y) <= 4; });
+  boxes_.push_back(q);
+}
+
+bool InvariantBackend::onBox(int x, int y) const {
+  const EditorState& s = run_.state;
+  if (s.RectMode && onOutline(x, y, s.RectAnchor, s.RectLastCorner)) return true;
+  return std::any_of(boxes_.begin(), boxes_.end(), [&](Point p) { return onOutline(x, y, p, {p.x + 4, p.y + 4}); });
+}
+
+// The file the last save wrote, redrawn on a blank screen, against the Preview.
+std::string InvariantBackend::saveFault(const Screen& screen) const {
+  const RunParameters& params = run_.params;
+  Screen drawn;
+  drawn.setMode(kMode320);
+  const std::string problem =
+      drawExported(readFile(params.OutputFileName), params.XVarName, params.YVarName, {0, 0}, drawn);
+  if (!problem.empty()) return "saved file: " + problem + "; ";
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const bool inside = x < params.SpriteWidth && y < params.SpriteHeight;
+      if (drawn.pixel(x, y) != (inside ? previewColour(screen, x, y) : 0))
+        return "saved file redraws (" + std::to_string(x) + ", " + std::to_string(y) + ") wrongly; ";
+    }
+  return "";
+}
+
+void InvariantBackend::check(const Screen& screen) {
+  const EditorState& s = run_.state;
+  const RunParameters& params = run_.params;
+  sawRect_ = sawRect_ || s.RectMode == 1;
+  sawFm_ = sawFm_ || s.FmFlag == 1;
+  std::ostringstream out;
+  // Right after rectangle mode ends, the Cursor may stand on the edge line until the
+  // next clamp.
+  const int reach = s.RectMode || !clamped_ ? 4 : 0;
+  if (s.Cursor.x < 4 || s.Cursor.x > params.GW() + reach || s.Cursor.x % 4 || s.Cursor.y < 4 ||
+      s.Cursor.y > params.GH() + reach || s.Cursor.y % 4)
+    out << "Cursor (" << s.Cursor.x << ", " << s.Cursor.y << ") out of range; ";
+  if (s.PalettePointer < 2 || s.PalettePointer > 257) out << "PalettePointer " << s.PalettePointer << "; ";
+  if (s.DrawColour != s.PalettePointer - 2) out << "DrawColour " << s.DrawColour << "; ";
+  if (s.FmFlag < 0 || s.FmFlag > 1 || s.RectMode < 0 || s.RectMode > 1 || (s.RectMode && s.FmFlag))
+    out << "FmFlag " << s.FmFlag << " RectMode " << s.RectMode << "; ";
+  // An arrow taken between the start of a sweep and its first step leaves it at 1.
+  if (s.SweepLeft < -30 || s.SweepLeft > 0) out << "SweepLeft " << s.SweepLeft << "; ";
+  if (s.SweepRight < 0 || s.SweepRight > 30) out << "SweepRight " << s.SweepRight << "; ";
+  out << spriteFault(screen, params, [&](int i, int j) { return previewColour(screen, i, j); });
+  out << gridLineFault(screen, params, [&](int x, int y) { return onBox(x, y); });
+  // After a whole pass the mark that it drew stands complete.
+  const Point a = s.RectMode ? s.RectAnchor : s.Cursor;
+  const Point b = s.RectMode ? s.RectLastCorner : Point{s.Cursor.x + 4, s.Cursor.y + 4};
+  for (int y = a.y; clamped_ && y <= b.y; ++y)
+    for (int x = a.x; x <= b.x; ++x)
+      if (onOutline(x, y, a, b) && screen.pixel(x, y) != 40) out << "mark pixel (" << x << ", " << y << ") not 40; ";
+  if (checkSaves_ && (s.LastKey == "s" || s.LastKey == "S")) {
+    ++saves_;
+    out << saveFault(screen);
+  }
+  if (!out.str().empty()) {
+    std::ostringstream where;
+    where << "pass " << passes_ << ": " << out.str();
+    fault_ = where.str();
+  }
+}
+
+void addRandomKeys(HeadlessBackend& keys, std::mt19937& random, int count, int saveEvery) {
+  static const std::string kCommon = "+-fF dDbBopklOPKLrR0123456789";
+  static const std::string kSweeps = ",.<>";
+  std::uniform_int_distribution<int> percent(0, 99), common(0, static_cast<int>(kCommon.size()) - 1);
+  std::uniform_int_distribution<int> sweep(0, 3), trap(kTrapUp, kTrapDown), step(1, kLastStep);
+  for (int i = 0; i < count; ++i) {
+    if (saveEvery > 0 && random() % static_cast<unsigned>(saveEvery) == 0) {
+      keys.key("s");
+      continue;
+    }
+    const int roll = percent(random);
+    if (roll < 15)
+      keys.keypad(trap(random));
+    else if (roll < 30)
+      keys.keypadAtStep(trap(random), step(random));
+    else if (roll < 31)
+      keys.key(std::string(1, kSweeps[static_cast<size_t>(sweep(random))]));
+    else
+      keys.key(std::string(1, kCommon[static_cast<size_t>(common(random))]));
+  }
+}
+
+}  // namespace qor::test

@@ -1,0 +1,52 @@
+#pragma once
+// A headless backend that checks the editor's invariants once a pass, for the
+// invariant test, the session fuzz target and the soak.
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/editor.h"
+#include "platform/headless/headless_backend.h"
+
+namespace qor::test {
+
+// Checks, at every key read of the editor (once a pass, after the previous pass's
+// ClampAndRedraw or the command that ended it early): each cell shows its Preview
+// pixel; the grid lines are grey away from the CursorBox or the RubberBand (and from a
+// CursorBox that two moves in one pass left behind); the box or the band that a whole
+// pass drew is complete; the Cursor, the PalettePointer and the sweeps are in range.
+// With checkSaves, the file of every save must redraw exactly the Preview.
+class InvariantBackend : public HeadlessBackend {
+ public:
+  explicit InvariantBackend(const Run& run, bool checkSaves = false) : run_(run), checkSaves_(checkSaves) {}
+
+  std::optional<InputEvent> poll(const Screen& screen, PollPoint where, int step) override;
+
+  // The first fault seen, described with its pass; "" while there is none.
+  const std::string& fault() const { return fault_; }
+  int passes() const { return passes_; }
+  int savesChecked() const { return saves_; }
+  bool sawRectMode() const { return sawRect_; }
+  bool sawFm() const { return sawFm_; }
+
+ private:
+  void cursorBoxDrawn();
+  bool onBox(int x, int y) const;
+  void check(const Screen& screen);
+  std::string saveFault(const Screen& screen) const;
+
+  const Run& run_;
+  bool checkSaves_;
+  std::vector<Point> boxes_;  // CursorBoxes that may still be on the grid lines
+  bool clamped_ = false;
+  int passes_ = 0, saves_ = 0;
+  bool sawRect_ = false, sawFm_ = false;
+  std::string fault_;
+};
+
+// Random editor keys: letters and digits that act or do nothing, a rare palette sweep,
+// keypad arrows pressed at a key read or arriving after a random step of a pass, and,
+// one in saveEvery, a save.
+void addRandomKeys(HeadlessBackend& keys, std::mt19937& random, int count, int saveEvery = 0);
+
+}  // namespace qor::test
