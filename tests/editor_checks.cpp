@@ -18,12 +18,15 @@ constexpr int kCursorBoxStep = 21;  // the step of a pass that draws the CursorB
 std::optional<InputEvent> InvariantBackend::poll(const Screen& screen, PollPoint where, int step) {
   if (where == PollPoint::Boundary && step == kCursorBoxStep && !run_.state.RectMode) cursorBoxDrawn();
   if (where == PollPoint::Boundary && step == kLastStep) clamped_ = true;
-  if (where == PollPoint::KeyRead && screen.mode() == kMode320) {
+  if (where == PollPoint::KeyRead && screen.mode() == kMode320 && !breaking_) {
     ++passes_;
     if (fault_.empty()) check(screen);
     clamped_ = false;
   }
-  return HeadlessBackend::poll(screen, where, step);
+  auto event = HeadlessBackend::poll(screen, where, step);
+  // The break report prints over the editor screen; the run ends after it.
+  if (event && event->kind == InputEvent::Kind::Break) breaking_ = true;
+  return event;
 }
 
 // The CursorBox's redraw of the neighbouring cells' grid lines removes a box left on

@@ -39,6 +39,7 @@ class InvariantBackend : public HeadlessBackend {
   bool checkSaves_;
   std::vector<Point> boxes_;  // CursorBoxes that may still be on the grid lines
   bool clamped_ = false;
+  bool breaking_ = false;
   int passes_ = 0, saves_ = 0;
   bool sawRect_ = false, sawFm_ = false;
   std::string fault_;

@@ -45,6 +45,15 @@ TEST_F(KeyTraps, SeveralPressesRunInOrder) {
   EXPECT_EQ(handled.back(), kTrapRight);
 }
 
+// Found by fuzzing: an arrow scripted for a step of a pass, pending while the program
+// waits for a key outside the passes (here after a Ctrl+Break), comes at the wait's
+// next key read instead of hanging the run.
+TEST_F(KeyTraps, ArrowForAStepComesAtAWaitOutsideThePasses) {
+  keys.ctrlBreak().keypadAtStep(kTrapRight, 9);
+  EXPECT_EQ(endStatus([&] { machine.readKey(); }), 130) << "the arrow ends the break report's key wait";
+  EXPECT_TRUE(keys.finished());
+}
+
 TEST_F(KeyTraps, SwitchingOffDropsWaitingPressesAndOffKeysReachTheKeyRead) {
   machine.trapOn(kTrapLeft);
   machine.trapOn(kTrapRight);

@@ -1,19 +1,9 @@
 #include "platform/headless/headless_backend.h"
 
-#include <stdexcept>
-
 #include "platform/keys.h"
 #include "platform/program_end.h"
 
 namespace qor {
-namespace {
-
-// Key reads in a row that a script may spend waiting for a boundary that never
-// comes, before the test is failed instead of hanging.
-constexpr int kStuckLimit = 100000;
-
-}  // namespace
-
 std::string keypadKey(int trap) {
   switch (trap) {
     case kTrapUp: return keys::kUp;
@@ -65,6 +55,10 @@ HeadlessBackend& HeadlessBackend::ctrlBreak() {
 
 std::optional<InputEvent> HeadlessBackend::poll(const Screen& screen, PollPoint where, int step) {
   const bool keyRead = where != PollPoint::Boundary;
+  // Two key reads with no boundary between them: the program waits for a key outside
+  // the editor's passes, where a press waiting for a step or for drawing comes at once.
+  const bool waiting = keyRead && lastPollReadKey_;
+  lastPollReadKey_ = keyRead;
   if (script_.empty()) {
     if (keyRead) throw ProgramEnd{kScriptEnded};
     return std::nullopt;
@@ -81,19 +75,15 @@ std::optional<InputEvent> HeadlessBackend::poll(const Screen& screen, PollPoint 
     case Item::Kind::Break: event = InputEvent{InputEvent::Kind::Break, ""}; break;
     case Item::Kind::Keypad: {
       if (item.draws >= 0 && !item.waiting) item.waiting = true, item.since = screen.drawCount();
-      const bool due = item.step >= 0    ? where == PollPoint::Boundary && step == item.step
+      const bool due = waiting             ? true
+                       : item.step >= 0    ? where == PollPoint::Boundary && step == item.step
                        : item.draws >= 0 ? screen.drawCount() >= item.since + static_cast<std::uint64_t>(item.draws)
                                          : keyRead;
       if (due) event = InputEvent{InputEvent::Kind::Keypad, item.key, item.trap};
       break;
     }
   }
-  if (event) {
-    script_.pop_front();
-    stuckReads_ = 0;
-  } else if (keyRead && ++stuckReads_ > kStuckLimit) {
-    throw std::logic_error("headless script waits for a boundary that never comes");
-  }
+  if (event) script_.pop_front();
   return event;
 }
 

@@ -26,7 +26,9 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& idle(int reads = 1);
   // A keypad cursor key (trap number 11..14), pressed when the program next reads a key.
   HeadlessBackend& keypad(int trap);
-  // A keypad cursor key arriving at the boundary after the numbered step.
+  // A keypad cursor key arriving at the boundary after the numbered step. Keys that
+  // wait for a step or for drawing come at once while the program waits for a key
+  // outside the editor's passes.
   HeadlessBackend& keypadAtStep(int trap, int step);
   // A keypad cursor key arriving once that many more drawing operations have been done.
   HeadlessBackend& keypadAfterDraws(int trap, int draws);
@@ -53,7 +55,7 @@ class HeadlessBackend : public Backend {
 
   std::deque<Item> script_;
   std::uint64_t emptyReads_ = 0;
-  int stuckReads_ = 0;
+  bool lastPollReadKey_ = false;
 };
 
 // The key string a keypad cursor key gives when its trap is off.

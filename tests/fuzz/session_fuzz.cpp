@@ -1,0 +1,62 @@
+// Fuzzes a whole run on the headless backend: the first two bytes choose the sprite's
+// size, the rest become keys, extended keys, keypad arrows pressed at a key read or
+// arriving after any step of a pass, idle reads and Ctrl+Break. After every pass the
+// editor's invariants must hold and every save's file must redraw exactly the Preview.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "editor/command_loop.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "startend/program.h"
+#include "tests/editor_checks.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr const char* kEditorKeys = "+-=_,.<>fFdDbBrRsSoOpPkKlL 0123456789\x1bynYNq\r";
+
+void script(qor::HeadlessBackend& keys, const std::uint8_t* data, size_t size) {
+  using namespace qor::keys;
+  const std::string table = kEditorKeys;
+  const std::string extendedKeys[] = {kUp, kLeft, kRight, kDown, kHome, kEnd, kDelete, extended(0x3B)};
+  for (size_t i = 2; i < size; ++i) {
+    const std::uint8_t byte = data[i];
+    const int next = i + 1 < size ? data[i + 1] : 0;
+    if (byte < 0xC0) {
+      keys.key(std::string(1, table[byte % table.size()]));
+    } else if (byte < 0xD8) {
+      keys.keypad(qor::kTrapUp + (byte & 3));
+    } else if (byte < 0xF0) {
+      keys.keypadAtStep(qor::kTrapUp + (byte & 3), 1 + next % qor::kLastStep), ++i;
+    } else if (byte < 0xF8) {
+      keys.key(extendedKeys[byte & 7]);
+    } else if (byte < 0xFF) {
+      keys.idle(1 + next % 8), ++i;
+    } else {
+      keys.ctrlBreak();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  static const qor::test::TempFolder folder;
+  qor::Run run;
+  qor::test::InvariantBackend keys(run, true);
+  qor::Machine machine(keys);
+  qor::test::openEditor(keys, 1 + data[0] % 60, 1 + data[1] % 42, folder.file("fuzz.bas"));
+  script(keys, data, size);
+  const int status = qor::runProgram(machine, run);
+  if (!keys.fault().empty() || (status != qor::kScriptEnded && status != 0 && status != 130)) {
+    std::fprintf(stderr, "status %d: %s\n", status, keys.fault().c_str());
+    std::abort();
+  }
+  return 0;
+}

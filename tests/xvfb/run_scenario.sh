@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Runs a scenario in the real window under Xvfb and checks what it leaves against the
+# same scenario run on the headless backend.
+#
+#   run_scenario.sh --build DIR [checks] SCENARIO
+#
+# DIR is the build folder (qor there, the tools in DIR/tests/xvfb). Checks:
+#   --exit N          the program has ended with status N (no capture is compared then)
+#   --file NAME       the file NAME in the program's folder equals the one the headless
+#                     run saved
+#   --or-file-of SCN  ... or equals the one the headless run of scenario SCN saved
+#   --contains TEXT   the file NAME holds TEXT
+#   --only-file       the program's folder holds nothing but the file NAME
+# While the program runs at the end, its window's drawing area is captured and must
+# show the headless run's last screen. Exit status: 0 passed, 1 failed, 77 skipped
+# (Xvfb, xdotool or ImageMagick's import missing).
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_session.sh"
+set -f  # key words such as l*41 are no file patterns
+
+build= expect_exit= file= or_scenario= contains= only_file=
+while [ $# -gt 1 ]; do
+  case $1 in
+    --build) build=$2; shift 2 ;;
+    --exit) expect_exit=$2; shift 2 ;;
+    --file) file=$2; shift 2 ;;
+    --or-file-of) or_scenario=$2; shift 2 ;;
+    --contains) contains=$2; shift 2 ;;
+    --only-file) only_file=1; shift ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+done
+scenario=${1:?usage: run_scenario.sh --build DIR [checks] SCENARIO}
+[ -n "$build" ] || { echo "--build is needed" >&2; exit 2; }
+need_tools Xvfb xdotool import
+scenario_tool=$build/tests/xvfb/qor_scenario
+xhelper=$build/tests/xvfb/qor_xhelper
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qor_scenario_run.XXXXXX")
+failed=0
+cleanup() {
+  end_session
+  if [ "$failed" = 0 ]; then rm -rf "$work" "$QOR_DIR"; else echo "kept for a look: $work $QOR_DIR"; fi
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; failed=1; }
+
+# Sets Num Lock by pressing its key, as a person would, so that the window hears of
+# the change as it does of any key.
+set_numlock() {
+  local tries
+  for tries in 1 2; do
+    [ "$("$xhelper" numlock)" = "$1" ] && return 0
+    xdotool key --window "$WINDOW" Num_Lock
+    sleep 0.05
+  done
+  [ "$("$xhelper" numlock)" = "$1" ] || { fail "Num Lock does not go $1"; return 1; }
+}
+
+# "l*3" is "l l l".
+expand_keys() {
+  local word name count
+  for word in "$@"; do
+    name=${word%\*[0-9]*}
+    count=1
+    [ "$name" != "$word" ] && count=${word##*\*}
+    for ((; count > 0; count--)); do printf '%s\n' "$name"; done
+  done
+}
+
+# Types one action of the scenario into the window.
+perform() {
+  local verb=$1 text=$2
+  # shellcheck disable=SC2086
+  set -- $text
+  case $verb in
+    answer)
+      [ -n "$text" ] && xdotool type --window "$WINDOW" --delay 40 -- "$text"
+      xdotool key --window "$WINDOW" Return ;;
+    type) xdotool type --window "$WINDOW" --delay 40 -- "$text" ;;
+    key) mapfile -t names < <(expand_keys "$@"); xdotool key --window "$WINDOW" --delay 20 "${names[@]}" ;;
+    idle) sleep "$(awk -v n="$1" 'BEGIN { print n / 60 }')" ;;
+    wait) sleep "$(awk -v n="$1" 'BEGIN { print n / 1000 }')" ;;
+    numlock) set_numlock "$1" ;;
+    resize) xdotool windowsize "$WINDOW" "$1" "$2" ;;
+    hide) xdotool windowunmap --sync "$WINDOW" ;;
+    show) xdotool windowmap --sync "$WINDOW"; focus_window ;;
+    close) "$xhelper" close "$WINDOW" ;;
+    sigterm) kill -TERM "$QOR_PID" ;;
+    *) fail "unknown action $verb"; return 1 ;;
+  esac
+}
+
+# Types a scenario file, and the files it includes, into the window; stops at the
+# first action that fails.
+play() {
+  local line verb text fd
+  exec {fd}<"$1"
+  while [ "$failed" = 0 ] && { IFS= read -r line <&"$fd" || [ -n "$line" ]; }; do
+    line=${line%$'\r'}
+    case $line in '' | '#'*) continue ;; esac
+    verb=${line%% *}
+    text=
+    [ "$verb" != "$line" ] && text=${line#* }
+    if [ "$verb" = include ]; then
+      play "$(dirname "$1")/$text"
+      continue
+    fi
+    # A short pause lets the program take the last press before the next action; a
+    # signal goes at once, so that it can come in the middle of what a press began.
+    [ "$verb" = sigterm ] || sleep 0.05
+    perform "$verb" "$text" || fail "could not perform: $line"
+  done
+  exec {fd}<&-
+}
+
+# The headless run first: it checks the scenario's form and gives the expected results.
+if ! "$scenario_tool" "$scenario" --folder "$work/headless" --screen "$work/headless.ppm" >"$work/headless.log" 2>&1; then
+  cat "$work/headless.log"
+  fail "the headless run of $scenario failed"
+  exit 1
+fi
+if [ -n "$or_scenario" ] &&
+  ! "$scenario_tool" "$or_scenario" --folder "$work/headless-or" >"$work/headless-or.log" 2>&1; then
+  cat "$work/headless-or.log"
+  fail "the headless run of $or_scenario failed"
+  exit 1
+fi
+
+if [ -n "$or_scenario" ] && [ -n "$file" ] && cmp -s "$work/headless/$file" "$work/headless-or/$file"; then
+  fail "the two scenarios save the same $file: the check could not tell them apart"
+  exit 1
+fi
+
+start_display || exit 1
+start_qor "$build/qor" || { fail "the program did not start"; exit 1; }
+set_numlock off
+
+play "$scenario"
+[ "$failed" = 0 ] || exit 1
+
+if [ -n "$expect_exit" ]; then
+  wait_qor 10
+  if [ -z "$QOR_STATUS" ]; then
+    fail "the program is still running"
+  elif [ "$QOR_STATUS" != "$expect_exit" ]; then
+    fail "the program ended with status $QOR_STATUS, not $expect_exit"
+  else
+    echo "the program ended with status $QOR_STATUS"
+  fi
+elif ! qor_running; then
+  wait_qor 1
+  fail "the program ended (status $QOR_STATUS) before the capture"
+else
+  # The frame of the last press may take a moment, more on a loaded machine.
+  for attempt in 1 2 3 4 5; do
+    sleep 0.3
+    import -window "$WINDOW" -depth 8 "ppm:$work/window.ppm"
+    "$scenario_tool" "$scenario" --compare "$work/window.ppm" >"$work/compare.log" 2>&1 && break
+  done
+  cat "$work/compare.log"
+  grep -q '^capture equals' "$work/compare.log" || fail "the window does not show the headless screen"
+fi
+
+if [ -n "$file" ]; then
+  if [ ! -f "$QOR_DIR/$file" ]; then
+    fail "the program left no $file"
+  elif cmp -s "$QOR_DIR/$file" "$work/headless/$file"; then
+    echo "$file equals the headless run's ($(wc -c <"$QOR_DIR/$file") bytes)"
+  elif [ -n "$or_scenario" ] && cmp -s "$QOR_DIR/$file" "$work/headless-or/$file"; then
+    echo "$file equals the headless run's of $(basename "$or_scenario") ($(wc -c <"$QOR_DIR/$file") bytes)"
+  else
+    fail "$file differs from the headless run's"
+  fi
+  if [ -n "$contains" ] && ! grep -qF -- "$contains" "$QOR_DIR/$file"; then
+    fail "$file does not hold $contains"
+  fi
+  if [ -n "$only_file" ]; then
+    others=$(ls -A "$QOR_DIR" | grep -vxF -- "$file")
+    [ -z "$others" ] || fail "the folder holds more than $file: $others"
+  fi
+fi
+[ "$failed" = 0 ] && echo "PASS: $(basename "$scenario")"
+exit "$failed"

@@ -1,0 +1,129 @@
+// qor_scenario: runs a scenario on the headless backend and tells whether a capture of
+// the real window shows the same screen.
+//
+//   qor_scenario SCENARIO [--folder DIR] [--screen OUT.ppm] [--compare CAPTURE.ppm]
+//
+// The run's working folder is DIR (so that the file a save writes lands there), or a
+// fresh temporary folder that is removed afterwards. --screen writes the final screen
+// at its own size; --compare samples the capture (the window's 960 x 720 drawing area)
+// at the centre of every native pixel's rectangle and requires the exact colour.
+// Exit status: 0 when all is well, 1 on any mismatch, 2 when the run cannot be made.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "editor/editor.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/machine.h"
+#include "startend/program.h"
+#include "tests/xvfb/capture_compare.h"
+#include "tests/xvfb/scenario_script.h"
+
+namespace fs = std::filesystem;
+using namespace qor;
+
+namespace {
+
+struct Options {
+  std::string scenario;
+  std::optional<fs::path> folder, screen, capture;
+};
+
+Options parse(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    auto value = [&]() -> fs::path {
+      if (i + 1 >= argc) throw std::runtime_error(word + " needs a value");
+      return fs::absolute(argv[++i]);
+    };
+    if (word == "--folder") options.folder = value();
+    else if (word == "--screen") options.screen = value();
+    else if (word == "--compare") options.capture = value();
+    else if (options.scenario.empty() && word.rfind("--", 0) != 0) options.scenario = fs::absolute(word).string();
+    else throw std::runtime_error("unknown argument " + word);
+  }
+  if (options.scenario.empty()) throw std::runtime_error("usage: qor_scenario SCENARIO [--folder DIR] [--screen OUT.ppm] [--compare CAPTURE.ppm]");
+  return options;
+}
+
+// A working folder that is removed again unless the caller named it.
+struct Folder {
+  fs::path path;
+  bool own = false;
+  explicit Folder(const std::optional<fs::path>& named) {
+    if (named) {
+      path = *named;
+      fs::create_directories(path);
+      return;
+    }
+    std::string pattern = (fs::temp_directory_path() / "qor_scenario.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path = pattern;
+    own = true;
+  }
+  ~Folder() {
+    std::error_code ignored;
+    if (own) fs::remove_all(path, ignored);
+  }
+};
+
+// The mismatches against the screen as the window may show it: with a blinking input
+// cursor, either phase of the blink.
+std::vector<scenario::Mismatch> mismatches(const Picture& capture, const Screen& screen) {
+  Picture expected;
+  render(screen, expected, false);
+  auto found = scenario::compare(capture, expected);
+  if (!found.empty() && screen.inputCursorShown()) {
+    render(screen, expected, true);
+    auto withCaret = scenario::compare(capture, expected);
+    if (withCaret.size() < found.size()) found = std::move(withCaret);
+  }
+  return found;
+}
+
+int run(const Options& options) {
+  const auto actions = scenario::readScenario(options.scenario);
+  HeadlessBackend keyboard;
+  scenario::script(actions, keyboard);
+  Folder folder(options.folder);
+  const fs::path start = fs::current_path();
+  fs::current_path(folder.path);
+  Machine machine(keyboard);
+  Run session;
+  const int status = runProgram(machine, session);
+  fs::current_path(start);
+  std::printf("headless run ended with status %d%s\n", status, status == kScriptEnded ? " (scenario used up)" : "");
+
+  Picture picture;
+  render(machine.screen, picture);
+  if (options.screen) scenario::writePpm(picture, options.screen->string());
+  if (!options.capture) return 0;
+
+  const auto found = mismatches(scenario::readPpm(options.capture->string()), machine.screen);
+  if (found.empty()) {
+    std::printf("capture equals the headless screen (%d x %d pixels)\n", picture.width, picture.height);
+    return 0;
+  }
+  std::printf("%zu of %d x %d pixels differ; the first:\n", found.size(), picture.width, picture.height);
+  for (size_t i = 0; i < found.size() && i < 8; ++i) {
+    const auto& m = found[i];
+    std::printf("  (%d, %d): window %d %d %d, headless %d %d %d\n", m.x, m.y, m.shown.r, m.shown.g, m.shown.b,
+                m.expected.r, m.expected.g, m.expected.b);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(parse(argc, argv));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "qor_scenario: %s\n", error.what());
+    return 2;
+  }
+}

@@ -1,0 +1,154 @@
+#include "tests/xvfb/scenario_script.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/cp866.h"
+#include "platform/keys.h"
+
+namespace qor::scenario {
+namespace {
+
+// What a key gives the program: a key string, or a keypad cursor key's trap.
+struct Press {
+  std::string key;
+  int trap = 0;
+};
+
+const std::map<std::string, std::string>& namedKeys() {
+  static const std::map<std::string, std::string> table = {
+      {"space", " "},         {"Return", keys::kEnter},     {"KP_Enter", keys::kEnter},
+      {"Escape", keys::kEscape}, {"BackSpace", keys::kBackspace}, {"Tab", keys::kTab},
+      {"Up", keys::kUp},      {"Left", keys::kLeft},        {"Right", keys::kRight},
+      {"Down", keys::kDown},  {"Home", keys::kHome},        {"End", keys::kEnd},
+      {"Delete", keys::kDelete}, {"plus", "+"},             {"minus", "-"},
+      {"equal", "="},         {"underscore", "_"},          {"comma", ","},
+      {"period", "."},        {"less", "<"},                {"greater", ">"},
+  };
+  return table;
+}
+
+// The keypad's four cursor keys, by either of their names: they come through the key
+// traps whatever the Num Lock state.
+const std::map<std::string, int>& keypadKeys() {
+  static const std::map<std::string, int> table = {
+      {"KP_8", kTrapUp},    {"KP_Up", kTrapUp},       {"KP_4", kTrapLeft}, {"KP_Left", kTrapLeft},
+      {"KP_6", kTrapRight}, {"KP_Right", kTrapRight}, {"KP_2", kTrapDown}, {"KP_Down", kTrapDown},
+  };
+  return table;
+}
+
+[[noreturn]] void fault(const Action& action, const std::string& why) {
+  throw std::runtime_error(action.file + " line " + std::to_string(action.line) + ": " + why);
+}
+
+Press pressOf(const Action& action, const std::string& name) {
+  if (const auto keypad = keypadKeys().find(name); keypad != keypadKeys().end())
+    return {"", keypad->second};
+  if (const auto named = namedKeys().find(name); named != namedKeys().end()) return {named->second};
+  if (name.size() == 1 && name[0] > ' ' && name[0] < 127) return {name};
+  if (name.size() == 6 && name.rfind("ctrl+", 0) == 0 && name[5] >= 'a' && name[5] <= 'z')
+    return {std::string(1, static_cast<char>(name[5] - 'a' + 1))};
+  if (name.size() >= 2 && name[0] == 'F') {
+    const int number = std::atoi(name.c_str() + 1);
+    if (number >= 1 && number <= 10) return {keys::extended(static_cast<unsigned char>(0x3B + number - 1))};
+    if (number == 11 || number == 12) return {keys::extended(static_cast<unsigned char>(0x85 + number - 11))};
+  }
+  fault(action, "unknown key name " + name);
+}
+
+// The name of a key word and how often it is pressed: "l*41".
+std::pair<std::string, int> repeated(const Action& action, const std::string& word) {
+  const auto star = word.rfind('*');
+  if (star == std::string::npos || star == 0) return {word, 1};
+  const int count = std::atoi(word.c_str() + star + 1);
+  if (count < 1) fault(action, "bad repeat count in " + word);
+  return {word.substr(0, star), count};
+}
+
+void typeText(const Action& action, HeadlessBackend& keyboard) {
+  for (char ch : action.text)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) fault(action, "control characters go in key actions");
+  keyboard.keys(cp866::fromUtf8(action.text));
+}
+
+void check(const Action& action, bool ok, const std::string& form) {
+  if (!ok) fault(action, action.verb + " takes " + form);
+}
+
+}  // namespace
+
+namespace {
+
+// Files included within one another would never end.
+constexpr int kDeepestInclude = 8;
+
+void readInto(const std::filesystem::path& path, std::vector<Action>& actions, int depth) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    Action action;
+    action.file = path.string();
+    action.line = number;
+    const auto blank = line.find(' ');
+    action.verb = line.substr(0, blank);
+    if (blank != std::string::npos) action.text = line.substr(blank + 1);
+    std::istringstream words(action.text);
+    for (std::string word; words >> word;) action.words.push_back(word);
+    const size_t n = action.words.size();
+    const std::string& v = action.verb;
+    if (v == "key") check(action, n >= 1, "one or more key names");
+    else if (v == "idle" || v == "wait") check(action, n == 1 && std::atoi(action.words[0].c_str()) > 0, "a count");
+    else if (v == "numlock") check(action, n == 1 && (action.words[0] == "on" || action.words[0] == "off"), "on or off");
+    else if (v == "resize") check(action, n == 2, "a width and a height");
+    else if (v == "hide" || v == "show" || v == "close" || v == "sigterm") check(action, n == 0, "nothing");
+    else if (v == "include") {
+      check(action, n == 1 && depth < kDeepestInclude, "one file, included less than 8 deep");
+      readInto(path.parent_path() / action.words[0], actions, depth + 1);
+      continue;
+    } else if (v != "answer" && v != "type") fault(action, "unknown action " + v);
+    actions.push_back(std::move(action));
+  }
+}
+
+}  // namespace
+
+std::vector<Action> readScenario(const std::string& path) {
+  std::vector<Action> actions;
+  readInto(path, actions, 0);
+  return actions;
+}
+
+void script(const std::vector<Action>& actions, HeadlessBackend& keyboard) {
+  for (const Action& action : actions) {
+    if (action.verb == "close" || action.verb == "sigterm") return;
+    if (action.verb == "answer") {
+      typeText(action, keyboard);
+      keyboard.key(keys::kEnter);
+    } else if (action.verb == "type") {
+      typeText(action, keyboard);
+    } else if (action.verb == "key") {
+      for (const std::string& word : action.words) {
+        const auto [name, count] = repeated(action, word);
+        const Press press = pressOf(action, name);
+        for (int i = 0; i < count; ++i) {
+          if (press.trap != 0)
+            keyboard.keypad(press.trap);
+          else
+            keyboard.key(press.key);
+        }
+      }
+    } else if (action.verb == "idle") {
+      keyboard.idle(std::atoi(action.words[0].c_str()));
+    }
+    keyboard.idle(1);
+  }
+}
+
+}  // namespace qor::scenario

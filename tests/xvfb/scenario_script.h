@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_backend.h"
+
+namespace qor::scenario {
+
+// A scenario is the input of one session, one action a line, that run_scenario.sh
+// types into the real window with xdotool and qor_scenario gives to the headless
+// keyboard, so that both see the same presses. Blank lines and lines starting with
+// "#" are left out. The actions:
+//
+//   answer TEXT     TEXT typed (UTF-8), then Return; "answer" alone is Return only
+//   type TEXT       TEXT typed; characters code page 866 lacks are ignored
+//   key NAME...     keys by their xdotool names (s, space, Escape, KP_Right, ctrl+a);
+//                   NAME*N is the key N times
+//   idle N          N passes that find no key (the window waits N frames)
+//   numlock on|off  the window's Num Lock state
+//   resize W H      the window's size
+//   hide, show      the window unmapped, mapped again and given the focus
+//   wait MS         the driver waits so long
+//   close           the window asked to close, as a window manager does
+//   sigterm         SIGTERM sent to the program
+//   include FILE    the actions of another scenario, named relative to this one
+//
+// The last six concern only the window; the headless run takes no key for them, and
+// stops where the window's program ends (close, sigterm). A short pause separates two
+// actions in the window; the headless run gives the program one pass without a key
+// there, so that, for example, the editor's first pass has armed the keypad's traps
+// before the next press comes.
+struct Action {
+  std::string file;
+  int line = 0;
+  std::string verb;
+  std::string text;                // answer, type: what is typed
+  std::vector<std::string> words;  // the rest of the line split at blanks
+};
+
+// Reads a scenario file with the files it includes; throws std::runtime_error naming
+// the file and line of a fault.
+std::vector<Action> readScenario(const std::string& path);
+
+// Puts the actions into the headless keyboard's script.
+void script(const std::vector<Action>& actions, HeadlessBackend& keyboard);
+
+}  // namespace qor::scenario

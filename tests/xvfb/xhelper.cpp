@@ -1,0 +1,224 @@
+// What the window tests and the measuring scripts need of the X server that xdotool
+// does not give: the Num Lock state, the close request a window manager sends, and
+// fast reads of a window's pixels.
+//
+//   qor_xhelper numlock [on|off]         print the Num Lock state, or set it
+//   qor_xhelper close WINDOW             ask the window to close (WM_DELETE_WINDOW)
+//   qor_xhelper pixel WINDOW X Y         print the colour of one pixel as "R G B"
+//   qor_xhelper first-frame NAME MS      wait for a window of that name to show a pixel
+//                                        that is not black; print the wall-clock time
+//                                        (ns since the epoch) it was first seen
+//   qor_xhelper latency WINDOW X Y N KEY...
+//                                        press the keys in turn with xdotool, N presses
+//                                        in all, and time each until the pixel changes
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr std::int64_t kMillion = 1'000'000;
+
+std::int64_t clockNs(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 * kMillion + now.tv_nsec;
+}
+
+std::int64_t monotonicNs() { return clockNs(CLOCK_MONOTONIC); }
+
+void pause(std::int64_t ns) {
+  const timespec wait{static_cast<time_t>(ns / (1000 * kMillion)), static_cast<long>(ns % (1000 * kMillion))};
+  nanosleep(&wait, nullptr);
+}
+
+[[noreturn]] void fail(const std::string& why) {
+  std::fprintf(stderr, "qor_xhelper: %s\n", why.c_str());
+  std::exit(2);
+}
+
+// A window that goes away between two requests is no reason to stop.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+Window windowOf(const char* text) { return static_cast<Window>(std::strtoul(text, nullptr, 0)); }
+
+// The colour of one pixel as 0xRRGGBB, or nothing when the window cannot be read.
+std::optional<std::uint32_t> pixelAt(Display* display, Window window, int x, int y) {
+  XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  const unsigned long value = XGetPixel(image, 0, 0);
+  auto channel = [&](unsigned long mask) {
+    if (mask == 0) return 0u;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    return static_cast<unsigned>(((value & mask) >> shift) * 255 / (mask >> shift));
+  };
+  const std::uint32_t rgb = channel(image->red_mask) << 16 | channel(image->green_mask) << 8 | channel(image->blue_mask);
+  XDestroyImage(image);
+  return rgb;
+}
+
+// Whether any pixel of the window is not black.
+bool showsSomething(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return false;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  bool found = false;
+  for (int y = 0; y < image->height && !found; ++y)
+    for (int x = 0; x < image->width && !found; ++x) found = XGetPixel(image, x, y) != 0;
+  XDestroyImage(image);
+  return found;
+}
+
+std::optional<Window> windowNamed(Display* display, const std::string& name) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* title = nullptr;
+    if (XFetchName(display, children[i], &title) && title) {
+      if (name == title) found = children[i];
+      XFree(title);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+unsigned numLockMask(Display* display) {
+  const unsigned mask = XkbKeysymToModifiers(display, XK_Num_Lock);
+  if (mask == 0) fail("the keyboard has no Num Lock modifier");
+  return mask;
+}
+
+int numLock(Display* display, int argc, char** argv) {
+  const unsigned mask = numLockMask(display);
+  if (argc == 0) {
+    XkbStateRec state;
+    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) fail("cannot read the keyboard state");
+    std::puts((state.locked_mods & mask) ? "on" : "off");
+    return 0;
+  }
+  const std::string wanted = argv[0];
+  if (wanted != "on" && wanted != "off") fail("numlock takes on or off");
+  XkbLockModifiers(display, XkbUseCoreKbd, mask, wanted == "on" ? mask : 0);
+  XSync(display, False);
+  return 0;
+}
+
+int closeWindow(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  return 0;
+}
+
+int printPixel(Display* display, Window window, int x, int y) {
+  const auto rgb = pixelAt(display, window, x, y);
+  if (!rgb) fail("cannot read the window");
+  std::printf("%u %u %u\n", *rgb >> 16, (*rgb >> 8) & 0xFF, *rgb & 0xFF);
+  return 0;
+}
+
+int firstFrame(Display* display, const std::string& name, int timeoutMs) {
+  const std::int64_t deadline = monotonicNs() + timeoutMs * kMillion;
+  std::optional<Window> window;
+  while (monotonicNs() < deadline) {
+    if (!window) window = windowNamed(display, name);
+    if (window && showsSomething(display, *window)) {
+      std::printf("%lld\n", static_cast<long long>(clockNs(CLOCK_REALTIME)));
+      return 0;
+    }
+    pause(kMillion / 2);
+  }
+  fail("no frame of window " + name + " within " + std::to_string(timeoutMs) + " ms");
+}
+
+double percentile(std::vector<double> values, double fraction) {
+  std::sort(values.begin(), values.end());
+  const size_t rank = static_cast<size_t>(fraction * static_cast<double>(values.size()) + 0.999999);
+  return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+// Each press: the pixel is read, xdotool is started, and the pixel is read again and
+// again until it differs. The time counts from just before xdotool starts, so it
+// holds xdotool's own start-up; the time of one pixel read (the capture cost) and of
+// a whole xdotool run are measured alongside, to read the figure by.
+int latency(Display* display, Window window, int x, int y, int presses, std::vector<std::string> keys) {
+  const std::string windowId = std::to_string(window);
+  std::vector<double> delays, reads, runs;
+  for (int i = 0; i < presses; ++i) {
+    const auto before = pixelAt(display, window, x, y);
+    if (!before) fail("cannot read the window");
+    std::vector<std::string> words = {"xdotool", "key", "--window", windowId, keys[static_cast<size_t>(i) % keys.size()]};
+    std::vector<char*> arguments;
+    for (auto& word : words) arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    pid_t child = 0;
+    const std::int64_t start = monotonicNs();
+    if (posix_spawnp(&child, "xdotool", nullptr, nullptr, arguments.data(), environ) != 0) fail("cannot start xdotool");
+    std::optional<std::int64_t> changed, exited;
+    while (!changed || !exited) {
+      const std::int64_t readStart = monotonicNs();
+      const auto now = pixelAt(display, window, x, y);
+      const std::int64_t readEnd = monotonicNs();
+      reads.push_back(static_cast<double>(readEnd - readStart) / kMillion);
+      if (!changed && now && *now != *before) changed = readEnd;
+      int status = 0;
+      if (!exited && waitpid(child, &status, WNOHANG) == child) exited = monotonicNs();
+      if (readEnd - start > 2000 * kMillion) fail("press " + std::to_string(i + 1) + " changed nothing within 2 s");
+      pause(kMillion / 10);
+    }
+    delays.push_back(static_cast<double>(*changed - start) / kMillion);
+    runs.push_back(static_cast<double>(*exited - start) / kMillion);
+    pause(20 * kMillion);  // the next press comes to a program that is waiting again
+  }
+  std::printf("key to frame: median %.2f ms, 95th percentile %.2f ms over %d presses\n", percentile(delays, 0.5),
+              percentile(delays, 0.95), presses);
+  std::printf("capture cost (one pixel read): median %.3f ms, 95th percentile %.3f ms over %zu reads\n",
+              percentile(reads, 0.5), percentile(reads, 0.95), reads.size());
+  std::printf("one xdotool key run, start to exit: median %.2f ms\n", percentile(runs, 0.5));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) fail("usage: qor_xhelper numlock|close|pixel|first-frame|latency ...");
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) fail("cannot open the display");
+  XSetErrorHandler(ignoreErrors);
+  const std::string command = argv[1];
+  if (command == "numlock" && argc <= 3) return numLock(display, argc - 2, argv + 2);
+  if (command == "close" && argc == 3) return closeWindow(display, windowOf(argv[2]));
+  if (command == "pixel" && argc == 5) return printPixel(display, windowOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+  if (command == "first-frame" && argc == 4) return firstFrame(display, argv[2], std::atoi(argv[3]));
+  if (command == "latency" && argc >= 7)
+    return latency(display, windowOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                   std::vector<std::string>(argv + 6, argv + argc));
+  fail("unknown command or wrong arguments: " + command);
+}
