@@ -39,8 +39,11 @@ fuzz: deps
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The README's pictures, as the window shows them at its default size.
 screenshots: build
 	./$(BUILD)/qor_screenshots docs
+	for picture in docs/dialog.png docs/editor.png docs/closing.png; do \
+	  convert $$picture -filter point -resize 960x720! -strip $$picture; done
 
 bench: build
 	./$(BUILD)/bench/qor_bench
