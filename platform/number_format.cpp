@@ -18,7 +18,9 @@ std::string trimFraction(std::string digits) {
 
 std::string magnitudeText(double magnitude) {
   char buffer[64];
-  if (magnitude == 0) return "0";
+  // Whole numbers of up to seven digits, all that the editor and the export print.
+  if (magnitude < 1e7 && magnitude == static_cast<double>(static_cast<long>(magnitude)))
+    return std::to_string(static_cast<long>(magnitude));
   std::snprintf(buffer, sizeof buffer, "%.6e", magnitude);
   const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
   if (exponent >= 7 || exponent < -7) {
