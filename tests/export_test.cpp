@@ -42,6 +42,20 @@ TEST(Export, WorkedExampleByteForByte) {
   EXPECT_EQ(glyphsAt(r.machine.screen, 22, 33, 6, 0), "      ") << "the SAVING label is erased";
 }
 
+// An arrow arriving while the save runs waits until the file is complete and the label
+// erased, and is then taken.
+TEST(Export, ArrowDuringASaveWaitsForItsEnd) {
+  for (const int draws : {1, 4, 9}) {
+    SCOPED_TRACE(draws);
+    ExportRun r(2, 2);
+    r.keys.keys(std::string(15, '+')).keypad(kTrapRight).keys(" s").keypadAfterDraws(kTrapLeft, draws).idle();
+    EXPECT_EQ(r.start(), kScriptEnded);
+    EXPECT_EQ(r.saved(), "SCREEN 13\r\nline (x,y)-( 1 +x, 1 +y), 0 ,bf\r\nPSET ( 1 +x, 0 +y), 15 \r\n");
+    EXPECT_EQ(glyphsAt(r.machine.screen, 22, 33, 6, 0), "      ") << "the SAVING label is erased";
+    EXPECT_EQ(r.run.state.Cursor, (Point{4, 4})) << "the arrow is taken after the save";
+  }
+}
+
 TEST(Export, SizesBackgroundsAndScanOrder) {
   struct Case {
     const char* what;
