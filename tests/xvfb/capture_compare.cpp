@@ -18,7 +18,8 @@ int headerNumber(const std::string& data, size_t& at) {
     }
     break;
   }
-  if (at >= data.size() || !std::isdigit(static_cast<unsigned char>(data[at]))) throw std::runtime_error("bad PPM header");
+  if (at >= data.size() || !std::isdigit(static_cast<unsigned char>(data[at])))
+    throw std::runtime_error("bad PPM header");
   int value = 0;
   while (at < data.size() && std::isdigit(static_cast<unsigned char>(data[at]))) {
     value = value * 10 + (data[at++] - '0');
@@ -66,8 +67,8 @@ std::vector<Mismatch> compare(const Picture& capture, const Picture& expected) {
   for (int y = 0; y < expected.height; ++y) {
     for (int x = 0; x < expected.width; ++x) {
       const Rgb want = expected.pixels[static_cast<size_t>(y * expected.width + x)];
-      const Rgb shown = capture.pixels[static_cast<size_t>(sampleY(y, expected.height) * kWindowWidth +
-                                                           sampleX(x, expected.width))];
+      const Rgb shown =
+          capture.pixels[static_cast<size_t>(sampleY(y, expected.height) * kWindowWidth + sampleX(x, expected.width))];
       if (shown != want) mismatches.push_back({x, y, shown, want});
     }
   }

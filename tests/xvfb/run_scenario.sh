@@ -13,13 +13,14 @@
 #   --only-file       the program's folder holds nothing but the file NAME
 # While the program runs at the end, its window's drawing area is captured and must
 # show the headless run's last screen. Exit status: 0 passed, 1 failed, 77 skipped
-# (Xvfb, xdotool or ImageMagick's import missing).
+# (Xvfb or xdotool missing).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/xvfb/xvfb_session.sh
 . "$here/xvfb_session.sh"
 set -f  # key words such as l*41 are no file patterns
 
-build= expect_exit= file= or_scenario= contains= only_file=
+build='' expect_exit='' file='' or_scenario='' contains='' only_file=''
 while [ $# -gt 1 ]; do
   case $1 in
     --build) build=$2; shift 2 ;;
@@ -33,12 +34,15 @@ while [ $# -gt 1 ]; do
 done
 scenario=${1:?usage: run_scenario.sh --build DIR [checks] SCENARIO}
 [ -n "$build" ] || { echo "--build is needed" >&2; exit 2; }
-need_tools Xvfb xdotool import
+build=$(cd "$build" && pwd) || exit 2
+need_tools Xvfb xdotool
+command -v import >/dev/null || { echo "FAIL: ImageMagick's import is not installed (make deps)"; exit 1; }
 scenario_tool=$build/tests/xvfb/qor_scenario
 xhelper=$build/tests/xvfb/qor_xhelper
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qor_scenario_run.XXXXXX")
 failed=0
+# shellcheck disable=SC2317  # run by the trap
 cleanup() {
   end_session
   if [ "$failed" = 0 ]; then rm -rf "$work" "$QOR_DIR"; else echo "kept for a look: $work $QOR_DIR"; fi
@@ -49,8 +53,8 @@ fail() { echo "FAIL: $*"; failed=1; }
 # Sets Num Lock by pressing its key, as a person would, so that the window hears of
 # the change as it does of any key.
 set_numlock() {
-  local tries
-  for tries in 1 2; do
+  local _
+  for _ in 1 2; do
     [ "$("$xhelper" numlock)" = "$1" ] && return 0
     xdotool key --window "$WINDOW" Num_Lock
     sleep 0.05
@@ -69,6 +73,17 @@ expand_keys() {
   done
 }
 
+# Types text. xdotool types a character that the keyboard map lacks by binding it to
+# a spare key for the moment, and a program that looks the key up only after the
+# binding has moved on to the next character reads that one instead: such text goes
+# slowly enough for a program behind by a few frames on a loaded machine.
+type_text() {
+  local delay=40
+  printf '%s' "$1" | LC_ALL=C grep -q '[^ -~]' && delay=150
+  # xdotool reads the text in the locale's encoding.
+  LC_ALL=C.UTF-8 xdotool type --window "$WINDOW" --delay "$delay" -- "$1"
+}
+
 # Types one action of the scenario into the window.
 perform() {
   local verb=$1 text=$2
@@ -76,9 +91,9 @@ perform() {
   set -- $text
   case $verb in
     answer)
-      [ -n "$text" ] && xdotool type --window "$WINDOW" --delay 40 -- "$text"
+      [ -n "$text" ] && type_text "$text"
       xdotool key --window "$WINDOW" Return ;;
-    type) xdotool type --window "$WINDOW" --delay 40 -- "$text" ;;
+    type) type_text "$text" ;;
     key) mapfile -t names < <(expand_keys "$@"); xdotool key --window "$WINDOW" --delay 20 "${names[@]}" ;;
     idle) sleep "$(awk -v n="$1" 'BEGIN { print n / 60 }')" ;;
     wait) sleep "$(awk -v n="$1" 'BEGIN { print n / 1000 }')" ;;
@@ -110,7 +125,16 @@ play() {
     # A short pause lets the program take the last press before the next action; a
     # signal goes at once, so that it can come in the middle of what a press began.
     [ "$verb" = sigterm ] || sleep 0.05
-    perform "$verb" "$text" || fail "could not perform: $line"
+    if ! perform "$verb" "$text" 2>"$work/action.err"; then
+      # A press that ends the program can find the window gone before xdotool lets go
+      # of the key: only a failure while the program goes on counts.
+      wait_qor 1
+      if qor_running; then
+        cat "$work/action.err"
+        fail "could not perform: $line"
+      fi
+    fi
+    qor_running || break
   done
   exec {fd}<&-
 }
@@ -134,7 +158,7 @@ if [ -n "$or_scenario" ] && [ -n "$file" ] && cmp -s "$work/headless/$file" "$wo
 fi
 
 start_display || exit 1
-start_qor "$build/qor" || { fail "the program did not start"; exit 1; }
+start_qor "$build/qor" "$xhelper" || { fail "the program did not start"; exit 1; }
 set_numlock off
 
 play "$scenario"
@@ -149,35 +173,40 @@ if [ -n "$expect_exit" ]; then
   else
     echo "the program ended with status $QOR_STATUS"
   fi
-elif ! qor_running; then
-  wait_qor 1
-  fail "the program ended (status $QOR_STATUS) before the capture"
 else
   # The frame of the last press may take a moment, more on a loaded machine.
-  for attempt in 1 2 3 4 5; do
+  # (import waits for a click when the window is gone, hence the time limit.)
+  : >"$work/compare.log"
+  for _ in 1 2 3 4 5; do
     sleep 0.3
-    import -window "$WINDOW" -depth 8 "ppm:$work/window.ppm"
+    qor_running || break
+    timeout 10 import -window "$WINDOW" -depth 8 "ppm:$work/window.ppm" </dev/null || continue
     "$scenario_tool" "$scenario" --compare "$work/window.ppm" >"$work/compare.log" 2>&1 && break
   done
   cat "$work/compare.log"
-  grep -q '^capture equals' "$work/compare.log" || fail "the window does not show the headless screen"
+  if ! qor_running; then
+    wait_qor 1
+    fail "the program ended (status $QOR_STATUS) before the capture"
+  elif ! grep -q '^capture equals' "$work/compare.log"; then
+    fail "the window does not show the headless screen"
+  fi
 fi
 
 if [ -n "$file" ]; then
   if [ ! -f "$QOR_DIR/$file" ]; then
     fail "the program left no $file"
   elif cmp -s "$QOR_DIR/$file" "$work/headless/$file"; then
-    echo "$file equals the headless run's ($(wc -c <"$QOR_DIR/$file") bytes)"
+    echo "$file equals what the headless run saved ($(wc -c <"$QOR_DIR/$file") bytes)"
   elif [ -n "$or_scenario" ] && cmp -s "$QOR_DIR/$file" "$work/headless-or/$file"; then
-    echo "$file equals the headless run's of $(basename "$or_scenario") ($(wc -c <"$QOR_DIR/$file") bytes)"
+    echo "$file equals what the headless run of $(basename "$or_scenario") saved ($(wc -c <"$QOR_DIR/$file") bytes)"
   else
-    fail "$file differs from the headless run's"
+    fail "$file differs from what the headless run saved"
   fi
   if [ -n "$contains" ] && ! grep -qF -- "$contains" "$QOR_DIR/$file"; then
     fail "$file does not hold $contains"
   fi
   if [ -n "$only_file" ]; then
-    others=$(ls -A "$QOR_DIR" | grep -vxF -- "$file")
+    others=$(find "$QOR_DIR" -mindepth 1 ! -name "$file" -printf '%f ')
     [ -z "$others" ] || fail "the folder holds more than $file: $others"
   fi
 fi

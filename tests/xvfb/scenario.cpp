@@ -40,13 +40,19 @@ Options parse(int argc, char** argv) {
       if (i + 1 >= argc) throw std::runtime_error(word + " needs a value");
       return fs::absolute(argv[++i]);
     };
-    if (word == "--folder") options.folder = value();
-    else if (word == "--screen") options.screen = value();
-    else if (word == "--compare") options.capture = value();
-    else if (options.scenario.empty() && word.rfind("--", 0) != 0) options.scenario = fs::absolute(word).string();
-    else throw std::runtime_error("unknown argument " + word);
+    if (word == "--folder")
+      options.folder = value();
+    else if (word == "--screen")
+      options.screen = value();
+    else if (word == "--compare")
+      options.capture = value();
+    else if (options.scenario.empty() && word.rfind("--", 0) != 0)
+      options.scenario = fs::absolute(word).string();
+    else
+      throw std::runtime_error("unknown argument " + word);
   }
-  if (options.scenario.empty()) throw std::runtime_error("usage: qor_scenario SCENARIO [--folder DIR] [--screen OUT.ppm] [--compare CAPTURE.ppm]");
+  if (options.scenario.empty())
+    throw std::runtime_error("usage: qor_scenario SCENARIO [--folder DIR] [--screen OUT.ppm] [--compare CAPTURE.ppm]");
   return options;
 }
 

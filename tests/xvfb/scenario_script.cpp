@@ -1,10 +1,12 @@
 #include "tests/xvfb/scenario_script.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/cp866.h"
 #include "platform/keys.h"
@@ -20,13 +22,27 @@ struct Press {
 
 const std::map<std::string, std::string>& namedKeys() {
   static const std::map<std::string, std::string> table = {
-      {"space", " "},         {"Return", keys::kEnter},     {"KP_Enter", keys::kEnter},
-      {"Escape", keys::kEscape}, {"BackSpace", keys::kBackspace}, {"Tab", keys::kTab},
-      {"Up", keys::kUp},      {"Left", keys::kLeft},        {"Right", keys::kRight},
-      {"Down", keys::kDown},  {"Home", keys::kHome},        {"End", keys::kEnd},
-      {"Delete", keys::kDelete}, {"plus", "+"},             {"minus", "-"},
-      {"equal", "="},         {"underscore", "_"},          {"comma", ","},
-      {"period", "."},        {"less", "<"},                {"greater", ">"},
+      {"space", " "},
+      {"Return", keys::kEnter},
+      {"KP_Enter", keys::kEnter},
+      {"Escape", keys::kEscape},
+      {"BackSpace", keys::kBackspace},
+      {"Tab", keys::kTab},
+      {"Up", keys::kUp},
+      {"Left", keys::kLeft},
+      {"Right", keys::kRight},
+      {"Down", keys::kDown},
+      {"Home", keys::kHome},
+      {"End", keys::kEnd},
+      {"Delete", keys::kDelete},
+      {"plus", "+"},
+      {"minus", "-"},
+      {"equal", "="},
+      {"underscore", "_"},
+      {"comma", ","},
+      {"period", "."},
+      {"less", "<"},
+      {"greater", ">"},
   };
   return table;
 }
@@ -46,17 +62,11 @@ const std::map<std::string, int>& keypadKeys() {
 }
 
 Press pressOf(const Action& action, const std::string& name) {
-  if (const auto keypad = keypadKeys().find(name); keypad != keypadKeys().end())
-    return {"", keypad->second};
+  if (const auto keypad = keypadKeys().find(name); keypad != keypadKeys().end()) return {"", keypad->second};
   if (const auto named = namedKeys().find(name); named != namedKeys().end()) return {named->second};
   if (name.size() == 1 && name[0] > ' ' && name[0] < 127) return {name};
   if (name.size() == 6 && name.rfind("ctrl+", 0) == 0 && name[5] >= 'a' && name[5] <= 'z')
     return {std::string(1, static_cast<char>(name[5] - 'a' + 1))};
-  if (name.size() >= 2 && name[0] == 'F') {
-    const int number = std::atoi(name.c_str() + 1);
-    if (number >= 1 && number <= 10) return {keys::extended(static_cast<unsigned char>(0x3B + number - 1))};
-    if (number == 11 || number == 12) return {keys::extended(static_cast<unsigned char>(0x85 + number - 11))};
-  }
   fault(action, "unknown key name " + name);
 }
 
@@ -103,16 +113,22 @@ void readInto(const std::filesystem::path& path, std::vector<Action>& actions, i
     for (std::string word; words >> word;) action.words.push_back(word);
     const size_t n = action.words.size();
     const std::string& v = action.verb;
-    if (v == "key") check(action, n >= 1, "one or more key names");
-    else if (v == "idle" || v == "wait") check(action, n == 1 && std::atoi(action.words[0].c_str()) > 0, "a count");
-    else if (v == "numlock") check(action, n == 1 && (action.words[0] == "on" || action.words[0] == "off"), "on or off");
-    else if (v == "resize") check(action, n == 2, "a width and a height");
-    else if (v == "hide" || v == "show" || v == "close" || v == "sigterm") check(action, n == 0, "nothing");
+    if (v == "key")
+      check(action, n >= 1, "one or more key names");
+    else if (v == "idle" || v == "wait")
+      check(action, n == 1 && std::atoi(action.words[0].c_str()) > 0, "a count");
+    else if (v == "numlock")
+      check(action, n == 1 && (action.words[0] == "on" || action.words[0] == "off"), "on or off");
+    else if (v == "resize")
+      check(action, n == 2, "a width and a height");
+    else if (v == "hide" || v == "show" || v == "close" || v == "sigterm")
+      check(action, n == 0, "nothing");
     else if (v == "include") {
       check(action, n == 1 && depth < kDeepestInclude, "one file, included less than 8 deep");
       readInto(path.parent_path() / action.words[0], actions, depth + 1);
       continue;
-    } else if (v != "answer" && v != "type") fault(action, "unknown action " + v);
+    } else if (v != "answer" && v != "type")
+      fault(action, "unknown action " + v);
     actions.push_back(std::move(action));
   }
 }

@@ -2,12 +2,12 @@
 // does not give: the Num Lock state, the close request a window manager sends, and
 // fast reads of a window's pixels.
 //
-//   qor_xhelper numlock [on|off]         print the Num Lock state, or set it
+//   qor_xhelper numlock                  print the Num Lock state, on or off
 //   qor_xhelper close WINDOW             ask the window to close (WM_DELETE_WINDOW)
-//   qor_xhelper pixel WINDOW X Y         print the colour of one pixel as "R G B"
 //   qor_xhelper first-frame NAME MS      wait for a window of that name to show a pixel
 //                                        that is not black; print the wall-clock time
-//                                        (ns since the epoch) it was first seen
+//                                        (ns since the epoch) it was first seen, and
+//                                        the window
 //   qor_xhelper latency WINDOW X Y N KEY...
 //                                        press the keys in turn with xdotool, N presses
 //                                        in all, and time each until the pixel changes
@@ -57,20 +57,13 @@ int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
 Window windowOf(const char* text) { return static_cast<Window>(std::strtoul(text, nullptr, 0)); }
 
-// The colour of one pixel as 0xRRGGBB, or nothing when the window cannot be read.
-std::optional<std::uint32_t> pixelAt(Display* display, Window window, int x, int y) {
+// The value of one pixel, or nothing when the window cannot be read.
+std::optional<unsigned long> pixelAt(Display* display, Window window, int x, int y) {
   XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) return std::nullopt;
   const unsigned long value = XGetPixel(image, 0, 0);
-  auto channel = [&](unsigned long mask) {
-    if (mask == 0) return 0u;
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0) ++shift;
-    return static_cast<unsigned>(((value & mask) >> shift) * 255 / (mask >> shift));
-  };
-  const std::uint32_t rgb = channel(image->red_mask) << 16 | channel(image->green_mask) << 8 | channel(image->blue_mask);
   XDestroyImage(image);
-  return rgb;
+  return value;
 }
 
 // Whether any pixel of the window is not black.
@@ -103,24 +96,12 @@ std::optional<Window> windowNamed(Display* display, const std::string& name) {
   return found;
 }
 
-unsigned numLockMask(Display* display) {
+int numLock(Display* display) {
   const unsigned mask = XkbKeysymToModifiers(display, XK_Num_Lock);
   if (mask == 0) fail("the keyboard has no Num Lock modifier");
-  return mask;
-}
-
-int numLock(Display* display, int argc, char** argv) {
-  const unsigned mask = numLockMask(display);
-  if (argc == 0) {
-    XkbStateRec state;
-    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) fail("cannot read the keyboard state");
-    std::puts((state.locked_mods & mask) ? "on" : "off");
-    return 0;
-  }
-  const std::string wanted = argv[0];
-  if (wanted != "on" && wanted != "off") fail("numlock takes on or off");
-  XkbLockModifiers(display, XkbUseCoreKbd, mask, wanted == "on" ? mask : 0);
-  XSync(display, False);
+  XkbStateRec state;
+  if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) fail("cannot read the keyboard state");
+  std::puts((state.locked_mods & mask) ? "on" : "off");
   return 0;
 }
 
@@ -137,20 +118,14 @@ int closeWindow(Display* display, Window window) {
   return 0;
 }
 
-int printPixel(Display* display, Window window, int x, int y) {
-  const auto rgb = pixelAt(display, window, x, y);
-  if (!rgb) fail("cannot read the window");
-  std::printf("%u %u %u\n", *rgb >> 16, (*rgb >> 8) & 0xFF, *rgb & 0xFF);
-  return 0;
-}
-
+// SDL may make the window anew while it picks a renderer, so the window is looked
+// for again each time: the one that shows a frame is the one that stays.
 int firstFrame(Display* display, const std::string& name, int timeoutMs) {
   const std::int64_t deadline = monotonicNs() + timeoutMs * kMillion;
-  std::optional<Window> window;
   while (monotonicNs() < deadline) {
-    if (!window) window = windowNamed(display, name);
+    const auto window = windowNamed(display, name);
     if (window && showsSomething(display, *window)) {
-      std::printf("%lld\n", static_cast<long long>(clockNs(CLOCK_REALTIME)));
+      std::printf("%lld %lu\n", static_cast<long long>(clockNs(CLOCK_REALTIME)), *window);
       return 0;
     }
     pause(kMillion / 2);
@@ -174,7 +149,8 @@ int latency(Display* display, Window window, int x, int y, int presses, std::vec
   for (int i = 0; i < presses; ++i) {
     const auto before = pixelAt(display, window, x, y);
     if (!before) fail("cannot read the window");
-    std::vector<std::string> words = {"xdotool", "key", "--window", windowId, keys[static_cast<size_t>(i) % keys.size()]};
+    std::vector<std::string> words = {"xdotool", "key", "--window", windowId,
+                                      keys[static_cast<size_t>(i) % keys.size()]};
     std::vector<char*> arguments;
     for (auto& word : words) arguments.push_back(word.data());
     arguments.push_back(nullptr);
@@ -208,17 +184,19 @@ int latency(Display* display, Window window, int x, int y, int presses, std::vec
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) fail("usage: qor_xhelper numlock|close|pixel|first-frame|latency ...");
+  if (argc < 2) fail("usage: qor_xhelper numlock|close|first-frame|latency ...");
   Display* display = XOpenDisplay(nullptr);
   if (!display) fail("cannot open the display");
   XSetErrorHandler(ignoreErrors);
   const std::string command = argv[1];
-  if (command == "numlock" && argc <= 3) return numLock(display, argc - 2, argv + 2);
-  if (command == "close" && argc == 3) return closeWindow(display, windowOf(argv[2]));
-  if (command == "pixel" && argc == 5) return printPixel(display, windowOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
-  if (command == "first-frame" && argc == 4) return firstFrame(display, argv[2], std::atoi(argv[3]));
+  int status = -1;
+  if (command == "numlock" && argc == 2) status = numLock(display);
+  if (command == "close" && argc == 3) status = closeWindow(display, windowOf(argv[2]));
+  if (command == "first-frame" && argc == 4) status = firstFrame(display, argv[2], std::atoi(argv[3]));
   if (command == "latency" && argc >= 7)
-    return latency(display, windowOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
-                   std::vector<std::string>(argv + 6, argv + argc));
-  fail("unknown command or wrong arguments: " + command);
+    status = latency(display, windowOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                     std::vector<std::string>(argv + 6, argv + argc));
+  if (status < 0) fail("unknown command or wrong arguments: " + command);
+  XCloseDisplay(display);
+  return status;
 }
