@@ -7,14 +7,8 @@
 # next frame in one poll system call, which strace counts (when strace is there).
 #
 #   bench/idle_cpu.sh [BUILD_DIR]      (default: build)
-set -uo pipefail
-repo=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$repo/build}" && pwd) || exit 2
-xhelper=$build/tests/xvfb/qor_xhelper
-# shellcheck source=tests/xvfb/xvfb_session.sh
-. "$repo/tests/xvfb/xvfb_session.sh"
-need_tools Xvfb xdotool
-trap 'end_session; rm -rf "$QOR_DIR"' EXIT
+# shellcheck source=bench/window_session.sh
+. "$(dirname "$0")/window_session.sh"
 
 seconds=10
 ticks_per_second=$(getconf CLK_TCK)

@@ -8,14 +8,8 @@
 # lies within the figure too).
 #
 #   bench/key_latency.sh [BUILD_DIR]      (default: build)
-set -uo pipefail
-repo=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$repo/build}" && pwd) || exit 2
-xhelper=$build/tests/xvfb/qor_xhelper
-# shellcheck source=tests/xvfb/xvfb_session.sh
-. "$repo/tests/xvfb/xvfb_session.sh"
-need_tools Xvfb xdotool
-trap 'end_session; rm -rf "$QOR_DIR"' EXIT
+# shellcheck source=bench/window_session.sh
+. "$(dirname "$0")/window_session.sh"
 
 start_display || exit 1
 start_qor "$build/qor" "$xhelper" || exit 1
