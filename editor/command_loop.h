@@ -5,7 +5,6 @@ namespace qor {
 
 // Step numbers of a pass: the status stage runs 1 to 18, ClampAndRedraw 19 to 27.
 inline constexpr int kKeyReadStep = 4;
-inline constexpr int kArmTrapsStep = 18;
 inline constexpr int kClampAndRedrawStep = 19;
 inline constexpr int kLastStep = 27;
 
