@@ -5,7 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
-DEBIAN_PACKAGES = cmake g++ clang make libsdl2-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick desktop-file-utils
+DEBIAN_PACKAGES = cmake g++ clang libclang-rt-dev make libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick desktop-file-utils
 
 .PHONY: run test test-sanitize fuzz install screenshots deps configure build bench clean
 
