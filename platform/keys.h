@@ -17,5 +17,8 @@ inline const std::string kDown = extended(0x50);
 inline const std::string kHome = extended(0x47);
 inline const std::string kEnd = extended(0x4F);
 inline const std::string kDelete = extended(0x53);
+inline const std::string kPageUp = extended(0x49);
+inline const std::string kPageDown = extended(0x51);
+inline const std::string kInsert = extended(0x52);
 
 }  // namespace qor::keys

@@ -8,10 +8,6 @@
 namespace qor::sdl {
 namespace {
 
-const std::string kPageUp = keys::extended(0x49);
-const std::string kPageDown = keys::extended(0x51);
-const std::string kInsert = keys::extended(0x52);
-
 bool ctrlHeld(const SDL_Keysym& key) { return (key.mod & KMOD_CTRL) != 0; }
 bool altHeld(const SDL_Keysym& key) { return (key.mod & KMOD_ALT) != 0; }
 
@@ -36,9 +32,9 @@ std::optional<std::string> controlKey(SDL_Scancode code) {
     case SDL_SCANCODE_DOWN: return keys::kDown;
     case SDL_SCANCODE_HOME: return keys::kHome;
     case SDL_SCANCODE_END: return keys::kEnd;
-    case SDL_SCANCODE_PAGEUP: return kPageUp;
-    case SDL_SCANCODE_PAGEDOWN: return kPageDown;
-    case SDL_SCANCODE_INSERT: return kInsert;
+    case SDL_SCANCODE_PAGEUP: return keys::kPageUp;
+    case SDL_SCANCODE_PAGEDOWN: return keys::kPageDown;
+    case SDL_SCANCODE_INSERT: return keys::kInsert;
     case SDL_SCANCODE_DELETE: return keys::kDelete;
     case SDL_SCANCODE_F11: return keys::extended(0x85);
     case SDL_SCANCODE_F12: return keys::extended(0x86);
@@ -65,9 +61,9 @@ std::optional<KeypadKey> keypadKey(SDL_Scancode code) {
     case SDL_SCANCODE_KP_2: return KeypadKey{'2', keys::kDown, kTrapDown};
     case SDL_SCANCODE_KP_7: return KeypadKey{'7', keys::kHome, 0};
     case SDL_SCANCODE_KP_1: return KeypadKey{'1', keys::kEnd, 0};
-    case SDL_SCANCODE_KP_9: return KeypadKey{'9', kPageUp, 0};
-    case SDL_SCANCODE_KP_3: return KeypadKey{'3', kPageDown, 0};
-    case SDL_SCANCODE_KP_0: return KeypadKey{'0', kInsert, 0};
+    case SDL_SCANCODE_KP_9: return KeypadKey{'9', keys::kPageUp, 0};
+    case SDL_SCANCODE_KP_3: return KeypadKey{'3', keys::kPageDown, 0};
+    case SDL_SCANCODE_KP_0: return KeypadKey{'0', keys::kInsert, 0};
     case SDL_SCANCODE_KP_PERIOD: return KeypadKey{'.', keys::kDelete, 0};
     default: return std::nullopt;
   }
