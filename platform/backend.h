@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/screen.h"
 
@@ -36,6 +37,10 @@ class Backend {
   // Nothing is waiting at a key read: show the screen, then wait for the next display
   // frame or for input.
   virtual void idle(const Screen& screen) = 0;
+  // Shows the screen at once, before work that may take a while (a save to slow storage).
+  virtual void show(const Screen&) {}
+  // The window's title.
+  virtual void setTitle(std::string_view) {}
 };
 
 }  // namespace qor

@@ -28,6 +28,10 @@ class Machine {
   // Reads keys until one comes, and returns it.
   std::string waitForKey();
 
+  // Shows the screen at once, before work that may take a while.
+  void show() { backend_.show(screen); }
+  void setTitle(std::string_view title) { backend_.setTitle(title); }
+
   // Line input after a prompt; a wrong answer gets "Redo from start" and the prompt again.
   double inputNumber(std::string_view prompt);
   std::string inputText(std::string_view prompt);

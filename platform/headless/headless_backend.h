@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 
@@ -37,9 +38,14 @@ class HeadlessBackend : public Backend {
   bool finished() const { return script_.empty(); }
   // Key reads that found nothing, over the whole run.
   std::uint64_t emptyReads() const { return emptyReads_; }
+  // The screen as shown at each show(), and the last title set.
+  const std::vector<Screen>& shownScreens() const { return shown_; }
+  const std::string& title() const { return title_; }
 
   std::optional<InputEvent> poll(const Screen& screen, PollPoint where, int step) override;
   void idle(const Screen& screen) override;
+  void show(const Screen& screen) override { shown_.push_back(screen); }
+  void setTitle(std::string_view title) override { title_ = title; }
 
  private:
   struct Item {
@@ -56,6 +62,8 @@ class HeadlessBackend : public Backend {
   std::deque<Item> script_;
   std::uint64_t emptyReads_ = 0;
   bool lastPollReadKey_ = false;
+  std::vector<Screen> shown_;
+  std::string title_;
 };
 
 // The key string a keypad cursor key gives when its trap is off.

@@ -355,4 +355,11 @@ void SdlBackend::idle(const Screen& screen) {
   s.waitForFrame();
 }
 
+void SdlBackend::show(const Screen& screen) {
+  State& s = *state_;
+  if (s.windowShown() && (s.upload(screen, s.caretPhase(screen)) || s.presentNeeded)) s.present();
+}
+
+void SdlBackend::setTitle(std::string_view title) { SDL_SetWindowTitle(state_->window, std::string(title).c_str()); }
+
 }  // namespace qor

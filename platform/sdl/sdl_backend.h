@@ -16,6 +16,8 @@ class SdlBackend : public Backend {
 
   std::optional<InputEvent> poll(const Screen& screen, PollPoint where, int step) override;
   void idle(const Screen& screen) override;
+  void show(const Screen& screen) override;
+  void setTitle(std::string_view title) override;
 
  private:
   struct State;
