@@ -1,9 +1,9 @@
 #include "platform/sdl/sdl_keys.h"
 
-#include <optional>
+#include <cctype>
 
 #include "platform/cp866.h"
-#include "platform/keys.h"
+#include "platform/key_table.h"
 
 namespace qor::sdl {
 namespace {
@@ -11,71 +11,83 @@ namespace {
 bool ctrlHeld(const SDL_Keysym& key) { return (key.mod & KMOD_CTRL) != 0; }
 bool altHeld(const SDL_Keysym& key) { return (key.mod & KMOD_ALT) != 0; }
 
-// The keypad's digits act as digits when Num Lock is on, and Shift turns that round
-// for the time it is held, as on the PC.
-bool keypadTypesDigits(const SDL_Keysym& key) {
-  return ((key.mod & KMOD_NUM) != 0) != ((key.mod & KMOD_SHIFT) != 0);
+KeyModifiers modifiersOf(const SDL_Keysym& key) {
+  KeyModifiers held;
+  held.shift = (key.mod & KMOD_SHIFT) != 0;
+  held.ctrl = ctrlHeld(key);
+  held.alt = altHeld(key);
+  held.super = (key.mod & KMOD_GUI) != 0;
+  held.numLock = (key.mod & KMOD_NUM) != 0;
+  return held;
 }
 
-// The key string of a key that types no character, or nothing.
-std::optional<std::string> controlKey(SDL_Scancode code) {
+// The key's name in the key table, by its place on the keyboard; "" for a key the
+// table does not know.
+std::string codeOf(SDL_Scancode code) {
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return std::string("Key") + char('A' + (code - SDL_SCANCODE_A));
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return std::string("Digit") + char('1' + (code - SDL_SCANCODE_1));
+  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return "F" + std::to_string(1 + (code - SDL_SCANCODE_F1));
+  if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
+    return std::string("Numpad") + char('1' + (code - SDL_SCANCODE_KP_1));
   switch (code) {
-    case SDL_SCANCODE_ESCAPE: return keys::kEscape;
+    case SDL_SCANCODE_0: return "Digit0";
+    case SDL_SCANCODE_KP_0: return "Numpad0";
+    case SDL_SCANCODE_KP_PERIOD: return "NumpadDecimal";
+    case SDL_SCANCODE_KP_ENTER: return "NumpadEnter";
+    case SDL_SCANCODE_KP_PLUS: return "NumpadAdd";
+    case SDL_SCANCODE_KP_MINUS: return "NumpadSubtract";
+    case SDL_SCANCODE_KP_MULTIPLY: return "NumpadMultiply";
+    case SDL_SCANCODE_KP_DIVIDE: return "NumpadDivide";
+    case SDL_SCANCODE_ESCAPE: return "Escape";
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_RETURN2:
-    case SDL_SCANCODE_KP_ENTER: return keys::kEnter;
-    case SDL_SCANCODE_BACKSPACE: return keys::kBackspace;
-    case SDL_SCANCODE_TAB: return keys::kTab;
-    case SDL_SCANCODE_UP: return keys::kUp;
-    case SDL_SCANCODE_LEFT: return keys::kLeft;
-    case SDL_SCANCODE_RIGHT: return keys::kRight;
-    case SDL_SCANCODE_DOWN: return keys::kDown;
-    case SDL_SCANCODE_HOME: return keys::kHome;
-    case SDL_SCANCODE_END: return keys::kEnd;
-    case SDL_SCANCODE_PAGEUP: return keys::kPageUp;
-    case SDL_SCANCODE_PAGEDOWN: return keys::kPageDown;
-    case SDL_SCANCODE_INSERT: return keys::kInsert;
-    case SDL_SCANCODE_DELETE: return keys::kDelete;
-    case SDL_SCANCODE_F11: return keys::extended(0x85);
-    case SDL_SCANCODE_F12: return keys::extended(0x86);
-    default: break;
-  }
-  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10)
-    return keys::extended(static_cast<unsigned char>(0x3B + (code - SDL_SCANCODE_F1)));
-  return std::nullopt;
-}
-
-// A keypad key that is a digit (or the decimal point) with Num Lock and an editing key
-// without it. The four cursor keys among them also have a trap.
-struct KeypadKey {
-  char digit;
-  const std::string& editing;
-  int trap;  // 0: no trap
-};
-
-std::optional<KeypadKey> keypadKey(SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_KP_8: return KeypadKey{'8', keys::kUp, kTrapUp};
-    case SDL_SCANCODE_KP_4: return KeypadKey{'4', keys::kLeft, kTrapLeft};
-    case SDL_SCANCODE_KP_6: return KeypadKey{'6', keys::kRight, kTrapRight};
-    case SDL_SCANCODE_KP_2: return KeypadKey{'2', keys::kDown, kTrapDown};
-    case SDL_SCANCODE_KP_7: return KeypadKey{'7', keys::kHome, 0};
-    case SDL_SCANCODE_KP_1: return KeypadKey{'1', keys::kEnd, 0};
-    case SDL_SCANCODE_KP_9: return KeypadKey{'9', keys::kPageUp, 0};
-    case SDL_SCANCODE_KP_3: return KeypadKey{'3', keys::kPageDown, 0};
-    case SDL_SCANCODE_KP_0: return KeypadKey{'0', keys::kInsert, 0};
-    case SDL_SCANCODE_KP_PERIOD: return KeypadKey{'.', keys::kDelete, 0};
-    default: return std::nullopt;
+    case SDL_SCANCODE_RETURN2: return "Enter";
+    case SDL_SCANCODE_BACKSPACE: return "Backspace";
+    case SDL_SCANCODE_TAB: return "Tab";
+    case SDL_SCANCODE_SPACE: return "Space";
+    case SDL_SCANCODE_MINUS: return "Minus";
+    case SDL_SCANCODE_EQUALS: return "Equal";
+    case SDL_SCANCODE_LEFTBRACKET: return "BracketLeft";
+    case SDL_SCANCODE_RIGHTBRACKET: return "BracketRight";
+    case SDL_SCANCODE_BACKSLASH: return "Backslash";
+    case SDL_SCANCODE_SEMICOLON: return "Semicolon";
+    case SDL_SCANCODE_APOSTROPHE: return "Quote";
+    case SDL_SCANCODE_GRAVE: return "Backquote";
+    case SDL_SCANCODE_COMMA: return "Comma";
+    case SDL_SCANCODE_PERIOD: return "Period";
+    case SDL_SCANCODE_SLASH: return "Slash";
+    case SDL_SCANCODE_UP: return "ArrowUp";
+    case SDL_SCANCODE_LEFT: return "ArrowLeft";
+    case SDL_SCANCODE_RIGHT: return "ArrowRight";
+    case SDL_SCANCODE_DOWN: return "ArrowDown";
+    case SDL_SCANCODE_HOME: return "Home";
+    case SDL_SCANCODE_END: return "End";
+    case SDL_SCANCODE_PAGEUP: return "PageUp";
+    case SDL_SCANCODE_PAGEDOWN: return "PageDown";
+    case SDL_SCANCODE_INSERT: return "Insert";
+    case SDL_SCANCODE_DELETE: return "Delete";
+    case SDL_SCANCODE_PAUSE: return "Pause";
+    case SDL_SCANCODE_SCROLLLOCK: return "ScrollLock";
+    default: return "";
   }
 }
 
-// The letter a key gives, 'a' to 'z', by the keyboard layout when it places a Latin
-// letter there, otherwise by the key's place on a US keyboard.
-std::optional<char> letter(const SDL_Keysym& key) {
-  if (key.sym >= SDLK_a && key.sym <= SDLK_z) return static_cast<char>(key.sym);
-  if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
-    return static_cast<char>('a' + (key.scancode - SDL_SCANCODE_A));
-  return std::nullopt;
+// The keypad's digits and decimal point, whose text tells what Num Lock made of them.
+bool keypadDigit(SDL_Scancode code) { return code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_PERIOD; }
+
+// Right Alt alone, or Ctrl and Alt together, is AltGr on many keyboard layouts.
+bool mayBeAltGr(const SDL_Keysym& key) {
+  return ((key.mod & KMOD_RALT) != 0 && (key.mod & KMOD_LALT) == 0) || (ctrlHeld(key) && altHeld(key));
+}
+
+// The code page 866 character the key types without modifiers, or 0.
+char plainCharacter(const SDL_Keysym& key) {
+  if (key.sym <= 0 || key.sym >= 0x110000) return 0;
+  const auto byte = cp866::fromUnicode(static_cast<char32_t>(key.sym));
+  return byte ? static_cast<char>(*byte) : 0;
+}
+
+bool sameLetter(char a, char b) {
+  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
 
 }  // namespace
@@ -93,49 +105,51 @@ void KeyTranslator::keyDown(const SDL_Keysym& key, std::deque<InputEvent>& out) 
   // Text that a press sends follows its key event at once; a new press ends the wait.
   keypadPressed_ = false;
   dropAnyText_ = false;
+  altGrPlain_.reset();
 
-  const SDL_Scancode code = key.scancode;
-  if (ctrlHeld(key) && (code == SDL_SCANCODE_PAUSE || code == SDL_SCANCODE_SCROLLLOCK)) {
-    out.push_back({InputEvent::Kind::Break, "", 0});
-    return;
+  const KeyModifiers held = modifiersOf(key);
+  const KeyPress press = keyPress(codeOf(key.scancode), held);
+  // Text typed while Ctrl, Alt or Super is held is the press's own, and the press has
+  // given what it gives. (Text can also come without a key event of its own, as
+  // characters the keyboard map lacks do.)
+  const bool modified = held.ctrl || held.alt || held.super;
+  switch (press.kind) {
+    case KeyPress::Kind::Typed: return;
+    case KeyPress::Kind::Break: out.push_back({InputEvent::Kind::Break, "", 0}); return;
+    case KeyPress::Kind::Nothing: dropAnyText_ = modified; return;
+    case KeyPress::Kind::Key: break;
   }
+  out.push_back({press.trap != 0 ? InputEvent::Kind::Keypad : InputEvent::Kind::Key, press.key, press.trap});
   // Whether a keypad key types its digit is taken from the modifier state first. The
   // window's own idea of Num Lock can differ from that state; text that the key sends
   // then replaces the guess, so the press gives what the key typed.
-  if (const auto keypad = keypadKey(code)) {
-    std::string given = keypadTypesDigits(key) ? std::string(1, keypad->digit) : keypad->editing;
-    if (keypad->trap != 0)
-      out.push_back({InputEvent::Kind::Keypad, std::move(given), keypad->trap});
-    else
-      out.push_back({InputEvent::Kind::Key, std::move(given), 0});
+  if (keypadDigit(key.scancode) && !modified)
     keypadPressed_ = true;
-    return;
-  }
-  if (auto control = controlKey(code)) {
-    out.push_back({InputEvent::Kind::Key, std::move(*control), 0});
-    return;
-  }
-  // Ctrl+letter gives its control character. With Alt held too the press is left to
-  // text input, since on some systems AltGr arrives as Ctrl+Alt.
-  if (ctrlHeld(key) && !altHeld(key)) {
-    if (const auto ch = letter(key)) {
-      out.push_back({InputEvent::Kind::Key, std::string(1, static_cast<char>(*ch - 'a' + 1)), 0});
-      dropAnyText_ = true;
-    }
-  }
+  else if (held.alt && mayBeAltGr(key))
+    altGrPlain_ = plainCharacter(key);
+  else
+    dropAnyText_ = modified;
 }
 
 void KeyTranslator::text(std::string_view utf8, std::deque<InputEvent>& out) {
   const bool dropAny = dropAnyText_, keypad = keypadPressed_;
+  const auto altGrPlain = altGrPlain_;
   dropAnyText_ = keypadPressed_ = false;
+  altGrPlain_.reset();
   if (dropAny) return;
 
   std::string typed = cp866::fromUtf8(utf8);
   std::erase_if(typed, [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; });
-  if (keypad) {
-    // The keypad press is the last one filed unless it has been taken already; either
-    // way its text is not a press of its own.
-    if (!out.empty() && typed.size() == 1) out.back().key = typed;
+  if (keypad || altGrPlain) {
+    // The press is the last one filed unless it has been taken already; either way its
+    // text is not a press of its own. A keypad key gives what it typed; an Alt press
+    // that typed a character of its own (AltGr) gives that character.
+    if (out.empty() || typed.size() != 1) return;
+    if (altGrPlain && (*altGrPlain == 0 || sameLetter(typed[0], *altGrPlain))) return;
+    if (keypad)
+      out.back().key = typed;
+    else
+      out.back() = {InputEvent::Kind::Key, typed, 0};
     return;
   }
   for (char ch : typed) out.push_back({InputEvent::Kind::Key, std::string(1, ch), 0});
