@@ -20,7 +20,7 @@ class PassBackend : public Backend {
     plus_ = !plus_;
     return InputEvent{InputEvent::Kind::Key, plus_ ? "+" : "-"};
   }
-  void idle(const Screen&) override {}
+  void idle(const Screen&, Pace) override {}
 
  private:
   benchmark::State& state_;

@@ -7,6 +7,7 @@ namespace qor {
 void CommandLoop(Machine& machine, Run& run) {
   Editor editor(machine, run);
   installArrowHandlers(editor);
+  machine.watchRunState(run.state);
   int step = 1;
   for (;;) {
     const Next next = step < kClampAndRedrawStep ? runStatusStep(editor, step) : runClampAndRedrawStep(editor, step);

@@ -35,6 +35,7 @@ struct EditorState {
   int SweepLeft = 0;        // 0 idle, or -2..-30 while a left sweep runs
   int SweepRight = 0;       // 0 idle, or 2..30 while a right sweep runs
   std::string LastKey;
+  bool operator==(const EditorState&) const = default;
 };
 
 // Everything a run holds: owned by main (or a test) and passed by reference.

@@ -27,6 +27,19 @@ struct InputEvent {
 // a step of a pass (steps are numbered; 0 when the place has no number).
 enum class PollPoint { KeyRead, LineInput, Boundary };
 
+// How long a key read that found nothing may wait; the platform decides, the backend
+// waits accordingly.
+enum class Pace {
+  // Something may still change without input: show the screen, then wait for the next
+  // display frame or for input.
+  NextFrame,
+  // A fixed point: since the key read before, no input was taken and neither the
+  // screen nor the run's state changed, so every pass from here is the same until input
+  // arrives. Show the screen, then wait for input (a key, an expose, a resize), or for
+  // the next blink of the text cursor while one shows.
+  UntilInput,
+};
+
 // The thin part that differs between the window and the tests: it shows the screen,
 // turns the outside world's key presses into input events, and paces the program.
 class Backend {
@@ -34,9 +47,8 @@ class Backend {
   virtual ~Backend() = default;
   // The next press that has arrived, or nothing. Never waits.
   virtual std::optional<InputEvent> poll(const Screen& screen, PollPoint where, int step) = 0;
-  // Nothing is waiting at a key read: show the screen, then wait for the next display
-  // frame or for input.
-  virtual void idle(const Screen& screen) = 0;
+  // Nothing is waiting at a key read: show the screen, then wait as pace says.
+  virtual void idle(const Screen& screen, Pace pace) = 0;
   // Shows the screen at once, before work that may take a while (a save to slow storage).
   virtual void show(const Screen&) {}
   // The window's title.

@@ -78,7 +78,7 @@ std::string Machine::readLine(std::string_view prompt) {
       if (!typedAhead_.empty()) return readKey();
       const auto event = backend_.poll(screen, PollPoint::LineInput, 0);
       if (event) return take(*event);
-      backend_.idle(screen);
+      idle();
       return std::string();
     }();
     if (key.empty()) continue;

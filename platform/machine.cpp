@@ -7,6 +7,7 @@
 namespace qor {
 
 std::string Machine::take(const InputEvent& event) {
+  ++inputs_;
   switch (event.kind) {
     case InputEvent::Kind::Break: breakReport();
     case InputEvent::Kind::Keypad:
@@ -28,10 +29,24 @@ std::string Machine::readKey() {
   }
   const auto event = backend_.poll(screen, PollPoint::KeyRead, 0);
   if (!event) {
-    backend_.idle(screen);
+    idle();
     return "";
   }
   return take(*event);
+}
+
+void Machine::idle() { backend_.idle(screen, pace()); }
+
+// The program is deterministic: a pass that took no input and left the screen, the
+// traps and the run's state as they were at the key read before will run again the
+// same, and so will every pass after it, until input arrives.
+Pace Machine::pace() {
+  bool changed = inputs_ != inputsAtIdle_ || !typedAhead_.empty() || !trappedPresses_.empty();
+  inputsAtIdle_ = inputs_;
+  if (screenAtIdle_.update(screen)) changed = true;
+  if (trapOn_ != trapsAtIdle_) trapsAtIdle_ = trapOn_, changed = true;
+  if (runStateChanged_ && runStateChanged_()) changed = true;
+  return changed ? Pace::NextFrame : Pace::UntilInput;
 }
 
 std::string Machine::waitForKey() {

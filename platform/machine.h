@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/screen.h"
+#include "platform/screen_snapshot.h"
 
 namespace qor {
 
@@ -23,7 +25,8 @@ class Machine {
   Files files;
 
   // The key read: the next key, or "" when none is waiting. It never waits for a
-  // key; when none is there, the backend shows the screen and paces the program.
+  // key; when none is there, the backend shows the screen and paces the program: until
+  // the next display frame, or, at a fixed point, until input arrives (see Pace).
   std::string readKey();
   // Reads keys until one comes, and returns it.
   std::string waitForKey();
@@ -35,6 +38,18 @@ class Machine {
   // Line input after a prompt; a wrong answer gets "Redo from start" and the prompt again.
   double inputNumber(std::string_view prompt);
   std::string inputText(std::string_view prompt);
+
+  // The part of the run's state, besides the screen and the traps, that a pass can
+  // change without input: a key read that finds nothing is at a fixed point only when
+  // this too is as it was at the key read before. state must outlive the machine's use.
+  template <class State>
+  void watchRunState(const State& state) {
+    runStateChanged_ = [&state, last = state]() mutable {
+      if (state == last) return false;
+      last = state;
+      return true;
+    };
+  }
 
   // Key traps 11 to 14. A press of a trapped key never reaches the key read; its
   // handler runs at the next boundary. Switching a trap off drops its waiting presses.
@@ -60,6 +75,9 @@ class Machine {
   // Returns the key string of a press that the key read takes at once.
   std::string take(const InputEvent& event);
   std::string readLine(std::string_view prompt);
+  // A read found nothing: the backend shows the screen and waits as the pace says.
+  void idle();
+  Pace pace();
   [[noreturn]] void reportAndEnd(std::string_view text, int status);
 
   Backend& backend_;
@@ -67,6 +85,11 @@ class Machine {
   std::deque<int> trappedPresses_;
   std::array<bool, 4> trapOn_{};
   std::array<std::function<void()>, 4> handlers_;
+  // What the key read before this one left, to tell a fixed point.
+  std::uint64_t inputs_ = 0, inputsAtIdle_ = 0;
+  ScreenSnapshot screenAtIdle_;
+  std::array<bool, 4> trapsAtIdle_{};
+  std::function<bool()> runStateChanged_;
 };
 
 }  // namespace qor

@@ -23,10 +23,33 @@ std::optional<InputEvent> InvariantBackend::poll(const Screen& screen, PollPoint
     if (fault_.empty()) check(screen);
     clamped_ = false;
   }
+  if (where == PollPoint::KeyRead) checkFixedPoint(screen);
   auto event = HeadlessBackend::poll(screen, where, step);
+  if (event) fixedScreen_.reset();
   // The break report prints over the editor screen; the run ends after it.
   if (event && event->kind == InputEvent::Kind::Break) breaking_ = true;
   return event;
+}
+
+void InvariantBackend::idle(const Screen& screen, Pace pace) {
+  HeadlessBackend::idle(screen, pace);
+  if (pace != Pace::UntilInput) return;
+  fixedScreen_ = screen;
+  fixedState_ = run_.state;
+}
+
+// Without input the pass after a fixed point must have changed nothing.
+void InvariantBackend::checkFixedPoint(const Screen& screen) {
+  if (!fixedScreen_) return;
+  const Screen& before = *fixedScreen_;
+  const bool same = before.mode() == screen.mode() && before.pixels() == screen.pixels() &&
+                    before.cells() == screen.cells() && before.cursorRow() == screen.cursorRow() &&
+                    before.cursorColumn() == screen.cursorColumn() && fixedState_ == run_.state;
+  fixedScreen_.reset();
+  ++fixedPoints_;
+  if (!same && fault_.empty())
+    fault_ = "pass " + std::to_string(passes_) + ": the pass after a fixed point changed " +
+             (fixedState_ == run_.state ? "the screen" : "the state");
 }
 
 // The CursorBox's redraw of the neighbouring cells' grid lines removes a box left on
@@ -98,7 +121,7 @@ void InvariantBackend::check(const Screen& screen) {
   }
 }
 
-void addRandomKeys(HeadlessBackend& keys, std::mt19937& random, int count, int saveEvery) {
+void addRandomKeys(HeadlessBackend& keys, std::mt19937& random, int count, int saveEvery, int pauseEvery) {
   static const std::string kCommon = "+-fF dDbBopklOPKLrR0123456789";
   static const std::string kSweeps = ",.<>";
   std::uniform_int_distribution<int> percent(0, 99), common(0, static_cast<int>(kCommon.size()) - 1);
@@ -117,6 +140,7 @@ void addRandomKeys(HeadlessBackend& keys, std::mt19937& random, int count, int s
       keys.key(std::string(1, kSweeps[static_cast<size_t>(sweep(random))]));
     else
       keys.key(std::string(1, kCommon[static_cast<size_t>(common(random))]));
+    if (pauseEvery > 0 && random() % static_cast<unsigned>(pauseEvery) == 0) keys.idle(1 + static_cast<int>(random() % 4));
   }
 }
 

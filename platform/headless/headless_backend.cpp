@@ -87,6 +87,6 @@ std::optional<InputEvent> HeadlessBackend::poll(const Screen& screen, PollPoint 
   return event;
 }
 
-void HeadlessBackend::idle(const Screen&) { ++emptyReads_; }
+void HeadlessBackend::idle(const Screen&, Pace pace) { paces_.push_back(pace); }
 
 }  // namespace qor

@@ -13,7 +13,7 @@ namespace qor {
 // Status of a run that ended because its script ran out.
 inline constexpr int kScriptEnded = 100;
 
-// The tests' backend: a scripted keyboard, the screen in memory, no pacing. When the
+// The tests' backend: a scripted keyboard, the screen in memory, no waiting. When the
 // program asks for a key and the script is used up, the run ends with kScriptEnded.
 class HeadlessBackend : public Backend {
  public:
@@ -36,14 +36,15 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& ctrlBreak();
 
   bool finished() const { return script_.empty(); }
-  // Key reads that found nothing, over the whole run.
-  std::uint64_t emptyReads() const { return emptyReads_; }
+  // Key reads that found nothing, over the whole run, and the pace the platform gave each.
+  std::uint64_t emptyReads() const { return paces_.size(); }
+  const std::vector<Pace>& paces() const { return paces_; }
   // The screen as shown at each show(), and the last title set.
   const std::vector<Screen>& shownScreens() const { return shown_; }
   const std::string& title() const { return title_; }
 
   std::optional<InputEvent> poll(const Screen& screen, PollPoint where, int step) override;
-  void idle(const Screen& screen) override;
+  void idle(const Screen& screen, Pace pace) override;
   void show(const Screen& screen) override { shown_.push_back(screen); }
   void setTitle(std::string_view title) override { title_ = title; }
 
@@ -60,7 +61,7 @@ class HeadlessBackend : public Backend {
   };
 
   std::deque<Item> script_;
-  std::uint64_t emptyReads_ = 0;
+  std::vector<Pace> paces_;
   bool lastPollReadKey_ = false;
   std::vector<Screen> shown_;
   std::string title_;

@@ -92,6 +92,7 @@ struct SdlBackend::State {
   bool upload(const Screen& screen, bool caret);
   void present();
   void waitForFrame();
+  void waitForInput(const Screen& screen);
 };
 
 void SdlBackend::State::handle(const SDL_Event& event) {
@@ -238,6 +239,17 @@ void SdlBackend::State::waitForFrame() {
   if (ms > 0 && SDL_WaitEventTimeout(&event, ms)) handle(event);
 }
 
+// Waits for an event, or, while the text cursor shows, for its next blink.
+void SdlBackend::State::waitForInput(const Screen& screen) {
+  SDL_Event event;
+  if (!screen.inputCursorShown()) {
+    if (SDL_WaitEvent(&event)) handle(event);
+    return;
+  }
+  const std::uint64_t sinceBlink = (SDL_GetTicks64() - blinkStart) % kBlinkMs;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(kBlinkMs - sinceBlink))) handle(event);
+}
+
 namespace {
 
 bool startsVideo(std::string& error) {
@@ -341,18 +353,22 @@ std::optional<InputEvent> SdlBackend::poll(const Screen&, PollPoint where, int) 
   return event;
 }
 
-void SdlBackend::idle(const Screen& screen) {
+void SdlBackend::idle(const Screen& screen, Pace pace) {
   State& s = *state_;
   if (!s.windowShown()) {
     // Nothing to show: wait for the window to come back, or for a key.
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, std::max(kHiddenWaitMs, static_cast<int>(s.framePeriod * 1000 / s.ticksPerSecond))))
+    if (pace == Pace::UntilInput ? SDL_WaitEvent(&event)
+                                 : SDL_WaitEventTimeout(&event, std::max(kHiddenWaitMs, static_cast<int>(s.framePeriod * 1000 / s.ticksPerSecond))))
       s.handle(event);
     s.presentNeeded = true;
     return;
   }
   if (s.upload(screen, s.caretPhase(screen)) || s.presentNeeded) s.present();
-  s.waitForFrame();
+  if (pace == Pace::UntilInput)
+    s.waitForInput(screen);
+  else
+    s.waitForFrame();
 }
 
 void SdlBackend::show(const Screen& screen) {

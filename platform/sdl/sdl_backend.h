@@ -7,7 +7,8 @@
 namespace qor {
 
 // The window: one resizable window showing the current mode's whole picture at 4:3,
-// keys from the keyboard, and pacing at the display's frame rate.
+// keys from the keyboard, and pacing at the display's frame rate or, at a fixed
+// point, sleep until input.
 class SdlBackend : public Backend {
  public:
   // Opens the window; nothing, with error set, when no window can be had.
@@ -15,7 +16,7 @@ class SdlBackend : public Backend {
   ~SdlBackend() override;
 
   std::optional<InputEvent> poll(const Screen& screen, PollPoint where, int step) override;
-  void idle(const Screen& screen) override;
+  void idle(const Screen& screen, Pace pace) override;
   void show(const Screen& screen) override;
   void setTitle(std::string_view title) override;
 

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace qor {
+
+// What the screen holds at a moment (its mode, picture, text cursor and text colour),
+// kept to tell later whether anything of it has changed.
+class ScreenSnapshot {
+ public:
+  // Whether the screen holds what it held when last taken; false before the first take.
+  bool matches(const Screen& screen) const;
+  void take(const Screen& screen);
+  // Takes the screen when it differs from the snapshot; true when it did.
+  bool update(const Screen& screen) {
+    if (matches(screen)) return false;
+    take(screen);
+    return true;
+  }
+
+ private:
+  bool taken_ = false;
+  int mode_ = 0;
+  int cursorRow_ = 0, cursorColumn_ = 0, textColour_ = 0;
+  bool inputCursor_ = false;
+  std::uint64_t scrolls_ = 0;
+  std::vector<TextCell> cells_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+}  // namespace qor
