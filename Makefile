@@ -5,7 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
-DEBIAN_PACKAGES = cmake g++ clang libclang-rt-dev make libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick desktop-file-utils
+DEBIAN_PACKAGES = cmake g++ clang libclang-rt-dev make libsdl2-dev libpng-dev libx11-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick desktop-file-utils
 
 .PHONY: run test test-sanitize fuzz install screenshots deps configure build bench clean
 
@@ -39,11 +39,10 @@ fuzz: deps
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The README's pictures, as the window shows them at its default size.
+# The README's pictures, as the window shows them at its default size, and the icon.
 screenshots: build
 	./$(BUILD)/qor_screenshots docs
-	for picture in docs/dialog.png docs/editor.png docs/closing.png; do \
-	  convert $$picture -filter point -resize 960x720! -strip $$picture; done
+	./$(BUILD)/qor_screenshots --icon packaging/qor.png
 
 bench: build
 	./$(BUILD)/bench/qor_bench

@@ -1,19 +1,12 @@
 // QOR: a sprite editor in a window.
-#include <cstdio>
+#include <iostream>
 
-#include "editor/editor.h"
-#include "platform/machine.h"
 #include "platform/sdl/sdl_backend.h"
-#include "startend/program.h"
+#include "startend/command_line.h"
 
-int main() {
-  std::string error;
-  auto backend = qor::SdlBackend::open(error);
-  if (!backend) {
-    std::fprintf(stderr, "qor: cannot open a window: %s\n", error.c_str());
-    return 1;
-  }
-  qor::Machine machine(*backend);
-  qor::Run run;
-  return qor::runProgram(machine, run);
+int main(int argc, char* argv[]) {
+  const auto openWindow = [](std::string& error) -> std::unique_ptr<qor::Backend> {
+    return qor::SdlBackend::open(error);
+  };
+  return qor::runCommandLine(argc, argv, openWindow, std::cout, std::cerr);
 }

@@ -1,5 +1,5 @@
 // A soak: a million random keys through the whole program on the headless backend,
-// with the editor's invariants checked after every pass and every save redrawn.
+// with the editor's invariants checked after every pass and every save read back.
 // Prints passes per second and peak memory; fails on the first fault.
 // qor_soak [KEYS] [SEED]
 #include <sys/resource.h>

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qor {
 
@@ -42,6 +44,10 @@ struct EditorState {
 struct Run {
   RunParameters params;
   EditorState state;
+  // The sprite the editor starts with, row by row, SpriteWidth x SpriteHeight colours:
+  // set when the run opens a file, and then there is no dialog. Empty: the dialog sets
+  // the parameters and the sprite starts blank.
+  std::vector<std::uint8_t> StartSprite;
 };
 
 }  // namespace qor

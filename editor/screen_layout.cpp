@@ -1,6 +1,7 @@
 #include "editor/screen_layout.h"
 
 #include "editor/command_loop.h"
+#include "editor/movement.h"
 
 namespace qor {
 
@@ -32,9 +33,18 @@ void drawEditorFrame(Editor& editor) {
   for (int x = 3, c = 0; c != kStripColours; ++x, ++c) screen.line(x, kStripBottom, x, kStripTop, c);
 }
 
+void drawStartSprite(Editor& editor, const std::vector<std::uint8_t>& pixels) {
+  const int width = editor.params.SpriteWidth;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const int dx = static_cast<int>(i) % width, dy = static_cast<int>(i) / width;
+    PaintCell(editor, {kGridOrigin + kCellSize * dx, kGridOrigin + kCellSize * dy}, pixels[i]);
+  }
+}
+
 void DrawEditorScreen(Machine& machine, Run& run) {
   Editor editor(machine, run);
   drawEditorFrame(editor);
+  drawStartSprite(editor, run.StartSprite);
   CommandLoop(machine, run);
 }
 

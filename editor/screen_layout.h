@@ -17,12 +17,15 @@ inline constexpr int kGridColour = 7;
 inline constexpr int kMarkColour = 40;      // CursorBox, RubberBand, exit question
 }  // namespace layout
 
-// Draws the editor screen once, sets the starting Cursor and PalettePointer and runs
-// the CommandLoop; it never returns.
+// Draws the editor screen once with the sprite the run starts with, sets the starting
+// Cursor and PalettePointer and runs the CommandLoop; it never returns.
 [[noreturn]] void DrawEditorScreen(Machine& machine, Run& run);
 
 // Draws the editor screen's static parts and sets the starting Cursor and PalettePointer.
 void drawEditorFrame(Editor& editor);
+
+// Paints the sprite a run starts with (row by row) into the CellGrid and the Preview.
+void drawStartSprite(Editor& editor, const std::vector<std::uint8_t>& pixels);
 
 // Redraws every grid line of the CellGrid in the grid colour, vertical lines first.
 // afterHorizontalLine runs after each horizontal line.

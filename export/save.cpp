@@ -14,22 +14,22 @@ void showLabel(Screen& screen, const char* text, int colour) {
   screen.print(text, true);
 }
 
+// The Sprite as the Preview shows it, scanned row by row.
+Sprite previewSprite(const Editor& editor) {
+  const RunParameters& p = editor.params;
+  Sprite sprite{p.SpriteWidth, p.SpriteHeight, p.XVarName, p.YVarName, editor.state.BackgroundColour, {}};
+  sprite.pixels.reserve(static_cast<size_t>(p.SpriteWidth * p.SpriteHeight));
+  for (int sy = layout::kPreviewY; sy <= 50 + p.SpriteHeight; ++sy)
+    for (int sx = layout::kPreviewX; sx <= 255 + p.SpriteWidth; ++sx)
+      sprite.pixels.push_back(static_cast<std::uint8_t>(editor.screen.pixel(sx, sy)));
+  return sprite;
+}
+
 void writeSprite(Editor& editor) {
   Files& files = editor.machine.files;
-  const Screen& screen = editor.screen;
-  const RunParameters& p = editor.params;
-  const int background = editor.state.BackgroundColour;
-  files.openOutput(p.OutputFileName, OpenFor::ReplaceWhole);
-  files.print(kModeLine, true);
-  files.print(backgroundLine(p, background), true);
-  int sx = layout::kPreviewX, sy = layout::kPreviewY;
-  for (;;) {
-    if (screen.pixel(sx, sy) != background)
-      files.print(pixelLine(p, sx - layout::kPreviewX, sy - layout::kPreviewY, screen.pixel(sx, sy)), true);
-    sx = sx + 1;
-    if (sx > 255 + p.SpriteWidth) sy = sy + 1, sx = layout::kPreviewX;
-    if (sy > 50 + p.SpriteHeight) break;
-  }
+  const std::vector<std::string> lines = programLines(previewSprite(editor));
+  files.openOutput(editor.params.OutputFileName, OpenFor::ReplaceWhole);
+  for (const std::string& line : lines) files.print(line, true);
   files.closeAll();
 }
 

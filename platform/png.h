@@ -1,11 +1,20 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/palette.h"
 #include "platform/render.h"
 
 namespace qor {
 
-// Writes the picture as a PNG file; false when the file cannot be written.
-bool writePng(const Picture& picture, const std::string& path);
+// Writes the picture as an 8-bit RGB PNG; "" when written, otherwise why it was not.
+std::string writePng(const Picture& picture, const std::string& path);
+
+// Writes width x height colour indices (row by row) as an 8-bit indexed PNG whose
+// palette is the given 256 colours; "" when written, otherwise why it was not.
+std::string writeIndexedPng(int width, int height, const std::vector<std::uint8_t>& indices,
+                            const std::array<Rgb, 256>& palette, const std::string& path);
 
 }  // namespace qor

@@ -49,9 +49,10 @@ void runDialog(Machine& machine, RunParameters& params) {
   screen.printNumber(params.SpriteWidth);
   screen.print(" x ");
   screen.printNumber(params.SpriteHeight, true);
+  const std::string defaultFile = params.OutputFileName;
   do {
     screen.setTextColour(7);
-    params.OutputFileName = textOr(machine, dialog_texts::kFilePrompt, "noname.bas");
+    params.OutputFileName = textOr(machine, dialog_texts::kFilePrompt, defaultFile.c_str());
   } while (!probeOutputFile(machine.files, params.OutputFileName));
   params.XVarName = textOr(machine, dialog_texts::kXVarPrompt, "x");
   params.YVarName = textOr(machine, dialog_texts::kYVarPrompt, "y");

@@ -6,7 +6,8 @@ namespace qor {
 
 // The start-up dialog: asks for the sprite's size, the output file name and the two
 // variable names, tries out the file name, waits for a key and switches to the
-// 320 x 200 mode with a blank screen.
+// 320 x 200 mode with a blank screen. An empty file name gives the OutputFileName the
+// parameters come with ("noname.bas" in a fresh run).
 void runDialog(Machine& machine, RunParameters& params);
 
 // Whether a file can be written under the name, leaving the file system as it was:

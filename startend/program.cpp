@@ -8,7 +8,10 @@ namespace qor {
 
 int runProgram(Machine& machine, Run& run) {
   try {
-    runDialog(machine, run.params);
+    if (run.StartSprite.empty())
+      runDialog(machine, run.params);
+    else
+      machine.screen.setMode(kMode320);
     DrawEditorScreen(machine, run);
   } catch (const ProgramEnd& end) {
     return end.status;

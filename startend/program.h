@@ -4,7 +4,8 @@
 
 namespace qor {
 
-// The whole program, from the first prompt to the end; returns the exit status.
+// The whole program, from the first prompt (or, for a run that opens a file, from the
+// editor) to the end; returns the exit status.
 int runProgram(Machine& machine, Run& run);
 
 }  // namespace qor

@@ -5,7 +5,8 @@
 #include <sstream>
 
 #include "editor/command_loop.h"
-#include "tests/basic_reader.h"
+#include "export/basic_export.h"
+#include "export/sprite_reader.h"
 #include "tests/editor_fixture.h"
 
 namespace qor::test {
@@ -66,20 +67,22 @@ bool InvariantBackend::onBox(int x, int y) const {
   return std::any_of(boxes_.begin(), boxes_.end(), [&](Point p) { return onOutline(x, y, p, {p.x + 4, p.y + 4}); });
 }
 
-// The file the last save wrote, redrawn on a blank screen, against the Preview.
+// The file the last save wrote, read back, against the run and the Preview; saved
+// once more it must give the same bytes.
 std::string InvariantBackend::saveFault(const Screen& screen) const {
   const RunParameters& params = run_.params;
-  Screen drawn;
-  drawn.setMode(kMode320);
-  const std::string problem =
-      drawExported(readFile(params.OutputFileName), params.XVarName, params.YVarName, {0, 0}, drawn);
-  if (!problem.empty()) return "saved file: " + problem + "; ";
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) {
-      const bool inside = x < params.SpriteWidth && y < params.SpriteHeight;
-      if (drawn.pixel(x, y) != (inside ? previewColour(screen, x, y) : 0))
-        return "saved file redraws (" + std::to_string(x) + ", " + std::to_string(y) + ") wrongly; ";
-    }
+  const std::string file = readFile(params.OutputFileName);
+  const SpriteReading reading = readSprite(file);
+  if (!reading.ok()) return "saved file: line " + std::to_string(reading.line) + ": " + reading.fault + "; ";
+  const Sprite& sprite = reading.sprite;
+  if (sprite.width != params.SpriteWidth || sprite.height != params.SpriteHeight || sprite.xName != params.XVarName ||
+      sprite.yName != params.YVarName || sprite.background != run_.state.BackgroundColour)
+    return "saved file reads as another size, other names or another background; ";
+  for (int y = 0; y < sprite.height; ++y)
+    for (int x = 0; x < sprite.width; ++x)
+      if (sprite.pixel(x, y) != previewColour(screen, x, y))
+        return "saved file has pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") wrong; ";
+  if (programText(sprite) != file) return "saved file is not as a save of what it holds writes it; ";
   return "";
 }
 

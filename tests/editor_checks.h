@@ -16,9 +16,9 @@ namespace qor::test {
 // pixel; the grid lines are grey away from the CursorBox or the RubberBand (and from a
 // CursorBox that two moves in one pass left behind); the box or the band that a whole
 // pass drew is complete; the Cursor, the PalettePointer and the sweeps are in range.
-// With checkSaves, the file of every save must redraw exactly the Preview. A key read
-// the platform calls a fixed point must be followed, when no input came, by a key read
-// that finds the same screen and the same state.
+// With checkSaves, the file of every save must read back as exactly the Preview. A key
+// read the platform calls a fixed point must be followed, when no input came, by a key
+// read that finds the same screen and the same state.
 class InvariantBackend : public HeadlessBackend {
  public:
   explicit InvariantBackend(const Run& run, bool checkSaves = false) : run_(run), checkSaves_(checkSaves) {}

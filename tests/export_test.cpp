@@ -4,8 +4,9 @@
 #include <set>
 
 #include "editor/screen_layout.h"
+#include "export/basic_export.h"
+#include "export/sprite_reader.h"
 #include "platform/keys.h"
-#include "tests/basic_reader.h"
 #include "tests/test_support.h"
 
 namespace qor::test {
@@ -165,35 +166,6 @@ TEST(Export, SameFileAgainInRectangleModeAndDuringASweep) {
   for (const std::string& file : files) EXPECT_EQ(file, expected);
 }
 
-TEST(BasicReader, DrawsTheThreeLineKindsAndRejectsAllElse) {
-  Screen screen;
-  screen.setMode(kMode320);
-  ASSERT_EQ(drawExported("SCREEN 13\r\nline (p q,r)-( 1 +p q, 1 +r), 5 ,bf\r\nPSET ( 1 +p q, 0 +r), 15 \r\n", "p q", "r",
-                         {10, 20}, screen),
-            "");
-  EXPECT_EQ(screen.pixel(10, 20), 5);
-  EXPECT_EQ(screen.pixel(11, 20), 15);
-  EXPECT_EQ(screen.pixel(10, 21), 5);
-  EXPECT_EQ(screen.pixel(11, 21), 5);
-  EXPECT_EQ(screen.pixel(12, 20), 0);
-  EXPECT_EQ(screen.pixel(10, 22), 0);
-  const std::string head = "SCREEN 13\r\nline (x,y)-( 1 +x, 1 +y), 0 ,bf\r\n";
-  const std::vector<std::string> refused = {
-           "", "SCREEN 13\r\n", "SCREEN 12\r\nline (x,y)-( 1 +x, 1 +y), 0 ,bf\r\n",
-           "SCREEN 13\nline (x,y)-( 1 +x, 1 +y), 0 ,bf\n", "SCREEN 13\r\nline (x,y)-( 1 +x, 1 +y), 0 ,bf",
-           "SCREEN 13\r\nLINE (x,y)-( 1 +x, 1 +y), 0 ,bf\r\n", "SCREEN 13\r\nline (x,y)-( 1 +x, 1 +y), 0 ,bf \r\n",
-           "SCREEN 13\r\nline (z,y)-( 1 +x, 1 +y), 0 ,bf\r\n", head + "pset ( 1 +x, 0 +y), 15 \r\n",
-           head + "PSET ( 1+x, 0 +y), 15 \r\n", head + "PSET ( 01 +x, 0 +y), 15 \r\n",
-           head + "PSET ( 1 +x, 0 +y), 15\r\n", head + "PSET ( 1 +x, 0 +y), 256 \r\n",
-           head + "PSET ( 1 +y, 0 +x), 15 \r\n", head + "CLS\r\n", head + "line (x,y)-( 1 +x, 1 +y), 0 ,bf\r\n",
-           "PSET ( 1 +x, 0 +y), 15 \r\n" + head, head + "PSET ( 1 +x, 0 +y), 15 \r\r\n"};
-  for (const std::string& bad : refused) {
-    Screen blank;
-    blank.setMode(kMode320);
-    EXPECT_NE(drawExported(bad, "x", "y", {0, 0}, blank), "") << bad;
-  }
-}
-
 // Random editing through the keyboard: colour changes, sweeps, moves, painting,
 // erasing, background fills, paint-while-moving and rectangles.
 void paintRandomly(HeadlessBackend& keys, std::mt19937& random, int actions) {
@@ -232,7 +204,9 @@ void paintRandomly(HeadlessBackend& keys, std::mt19937& random, int actions) {
   }
 }
 
-TEST(ExportRoundTrip, ReaderRedrawsThePreviewAnywhere) {
+// Whatever the editing, the saved file reads back as the run's size, names and
+// background and as the Preview's pixels, and saving that reading gives the same bytes.
+TEST(ExportRoundTrip, SavedFileReadsBackAsThePreview) {
   const char* const names[] = {"x", "y", "px", "a b", "X1", "123"};
   constexpr unsigned kSprites = 30;
   unsigned colourful = 0;
@@ -247,23 +221,16 @@ TEST(ExportRoundTrip, ReaderRedrawsThePreviewAnywhere) {
     ASSERT_EQ(r.start(), kScriptEnded) << "seed " << seed;
     const std::vector<int> preview = previewPixels(r.machine.screen, r.run.params);
     if (std::set<int>(preview.begin(), preview.end()).size() > 1) ++colourful;
-    for (const Point at : {Point{100, 120}, Point{0, 0}, Point{320 - width, 200 - height}}) {
-      Screen drawn;
-      drawn.setMode(kMode320);
-      ASSERT_EQ(drawExported(r.saved(), xName, yName, at, drawn), "") << "seed " << seed;
-      int wrong = 0;
-      std::string first;
-      for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
-          const int dx = x - at.x, dy = y - at.y;
-          const bool inside = dx >= 0 && dx < width && dy >= 0 && dy < height;
-          const int expected = inside ? preview[static_cast<size_t>(dy * width + dx)] : 0;
-          if (drawn.pixel(x, y) != expected && wrong++ == 0)
-            first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(drawn.pixel(x, y)) +
-                    ", not " + std::to_string(expected);
-        }
-      EXPECT_EQ(wrong, 0) << "seed " << seed << " at (" << at.x << ", " << at.y << "): first " << first;
-    }
+    const SpriteReading reading = readSprite(r.saved());
+    ASSERT_TRUE(reading.ok()) << "seed " << seed << ": line " << reading.line << ": " << reading.fault;
+    const Sprite& sprite = reading.sprite;
+    EXPECT_EQ(sprite.width, width) << "seed " << seed;
+    EXPECT_EQ(sprite.height, height) << "seed " << seed;
+    EXPECT_EQ(sprite.xName, xName) << "seed " << seed;
+    EXPECT_EQ(sprite.yName, yName) << "seed " << seed;
+    EXPECT_EQ(sprite.background, r.run.state.BackgroundColour) << "seed " << seed;
+    EXPECT_EQ(std::vector<int>(sprite.pixels.begin(), sprite.pixels.end()), preview) << "seed " << seed;
+    EXPECT_EQ(programText(sprite), r.saved()) << "seed " << seed;
   }
   EXPECT_GT(colourful, kSprites / 2) << "the random editing paints too little to show anything";
 }

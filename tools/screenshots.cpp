@@ -1,6 +1,7 @@
 // Writes the pictures the README shows, drawn by the headless backend:
-// qor_screenshots FOLDER writes dialog.png, editor.png and closing.png there;
-// qor_screenshots --icon FILE writes the 64 x 64 desktop icon.
+// qor_screenshots FOLDER writes dialog.png, editor.png and closing.png there, each at
+// the window's default size of 960 x 720; qor_screenshots --icon FILE writes the
+// 64 x 64 desktop icon.
 #include <cstdio>
 #include <string>
 
@@ -33,13 +34,31 @@ void typeSession(HeadlessBackend& keys, const std::string& folder) {
   keys.key(",").idle(12);
 }
 
+// The picture as the window shows it at its default size: each pixel the nearest one
+// of the screen, taken at the pixel's centre.
+qor::Picture windowSized(const qor::Picture& screen) {
+  constexpr int kWidth = 960, kHeight = 720;
+  qor::Picture picture;
+  picture.width = kWidth;
+  picture.height = kHeight;
+  picture.pixels.reserve(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const int sx = (2 * x + 1) * screen.width / (2 * kWidth), sy = (2 * y + 1) * screen.height / (2 * kHeight);
+      picture.pixels.push_back(screen.pixels[static_cast<size_t>(sy * screen.width + sx)]);
+    }
+  return picture;
+}
+
 bool shoot(const std::string& folder, const std::string& name, HeadlessBackend& keys) {
   qor::Machine machine(keys);
   qor::Run run;
   qor::runProgram(machine, run);
   qor::Picture picture;
   qor::render(machine.screen, picture);
-  return qor::writePng(picture, folder + "/" + name);
+  const std::string problem = qor::writePng(windowSized(picture), folder + "/" + name);
+  if (!problem.empty()) std::fprintf(stderr, "qor_screenshots: %s: %s\n", name.c_str(), problem.c_str());
+  return problem.empty();
 }
 
 // A 16 x 16 sprite, one letter a pixel: '.' black, 'g' grey, 'r' red, 'y' yellow, 'w' white.
@@ -64,7 +83,7 @@ bool writeIcon(const std::string& path) {
       picture.pixels[static_cast<size_t>(y * 64 + x)] = palette[gridLine ? 8 : colour];
     }
   }
-  return qor::writePng(picture, path);
+  return qor::writePng(picture, path).empty();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Fuzzes a whole run on the headless backend: the first two bytes choose the sprite's
 // size, the rest become keys, extended keys, keypad arrows pressed at a key read or
 // arriving after any step of a pass, idle reads and Ctrl+Break. After every pass the
-// editor's invariants must hold and every save's file must redraw exactly the Preview.
+// editor's invariants must hold and every save's file must read back as the Preview.
 #include <unistd.h>
 
 #include <cstdint>

@@ -1,0 +1,166 @@
+#include "startend/command_line.h"
+
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <ostream>
+
+#include "export/sprite_png.h"
+#include "export/sprite_reader.h"
+#include "platform/cp866.h"
+#include "platform/machine.h"
+#include "startend/dialog.h"
+#include "startend/program.h"
+
+namespace qor {
+namespace {
+
+constexpr int kLargestScale = 64;
+
+CommandLine wrong(std::string what) {
+  CommandLine line;
+  line.action = CommandLine::Action::Wrong;
+  line.wrong = std::move(what);
+  return line;
+}
+
+// A whole number 1..kLargestScale written in digits, or 0.
+int scaleOf(const std::string& text) {
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const int value = std::stoi(text);
+  return value <= kLargestScale ? value : 0;
+}
+
+std::string refusal(const std::string& file, const SpriteReading& reading) {
+  return file + (reading.line > 0 ? ":" + std::to_string(reading.line) : "") + ": " + cp866::toUtf8(reading.fault);
+}
+
+int writePicture(const CommandLine& line, std::ostream& err) {
+  const SpriteReading reading = readSpriteFile(line.file);
+  if (!reading.ok()) {
+    err << "qor: " << refusal(line.file, reading) << "\n";
+    return 2;
+  }
+  const std::string problem = writeSpritePng(reading.sprite, line.scale, line.picture);
+  if (!problem.empty()) {
+    err << "qor: " << line.picture << ": " << problem << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, char* argv[]) {
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'V'},
+                                    {"png", no_argument, nullptr, 'p'},
+                                    {"scale", required_argument, nullptr, 's'},
+                                    {nullptr, 0, nullptr, 0}};
+  bool help = false, version = false, png = false;
+  const char* scale = nullptr;
+  optind = 0;  // a fresh scan, also for a second command line in the same process
+  opterr = 0;
+  for (int option; (option = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1;) {
+    switch (option) {
+      case 'h': help = true; break;
+      case 'V': version = true; break;
+      case 'p': png = true; break;
+      case 's': scale = optarg; break;
+      case ':': return wrong(std::string(argv[optind - 1]) + " needs a value");
+      default: return wrong("unknown option " + (optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1]));
+    }
+  }
+  const int operands = argc - optind;
+  CommandLine line;
+  if (help) {
+    line.action = CommandLine::Action::Help;
+  } else if (version) {
+    line.action = CommandLine::Action::Version;
+  } else if (png) {
+    if (operands != 2) return wrong("--png takes a sprite file and a PNG file");
+    line.action = CommandLine::Action::Picture;
+    line.file = argv[optind];
+    line.picture = argv[optind + 1];
+    if (scale && (line.scale = scaleOf(scale)) == 0)
+      return wrong("--scale takes a whole number from 1 to " + std::to_string(kLargestScale));
+  } else if (scale) {
+    return wrong("--scale goes with --png");
+  } else if (operands > 1) {
+    return wrong("one file at a time");
+  } else if (operands == 1) {
+    line.file = argv[optind];
+    if (line.file.empty()) return wrong("the file name is empty");
+  }
+  return line;
+}
+
+std::string usageText() {
+  return "Usage: qor [FILE]\n"
+         "       qor --png FILE OUT.png [--scale N]\n"
+         "Draw a 256-colour sprite and save it as a BASIC program.\n"
+         "\n"
+         "  FILE             open the sprite program FILE in the editor; when there is no\n"
+         "                   such file, the dialog offers FILE as the file to save\n"
+         "  --png FILE OUT   write the sprite of FILE as an indexed PNG, with no window\n"
+         "  --scale N        with --png: each sprite pixel as N x N pixels (1 to 64)\n"
+         "  -h, --help       show this help\n"
+         "  --version        show the version\n"
+         "\n"
+         "Exit status: 0 after the closing screen, 1 when no window opens or a file\n"
+         "error ends the run, 2 for a wrong command line or a file that is refused,\n"
+         "130 after Ctrl+Break.\n";
+}
+
+std::string prepareRun(const std::string& file, Run& run) {
+  const std::string name = cp866::fromUtf8(file);
+  if (name.empty() || cp866::toUtf8(name) != file) return file + ": expected a file name of code page 866 letters";
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0 && errno == ENOENT) {
+    run.params.OutputFileName = name;
+    return "";
+  }
+  const SpriteReading reading = readSpriteFile(file);
+  if (!reading.ok()) return refusal(file, reading);
+  Files files;
+  if (!probeOutputFile(files, name)) return file + ": expected a file that can be written, to save it again";
+  const Sprite& sprite = reading.sprite;
+  run.params.SpriteWidth = sprite.width;
+  run.params.SpriteHeight = sprite.height;
+  run.params.XVarName = sprite.xName;
+  run.params.YVarName = sprite.yName;
+  run.params.OutputFileName = name;
+  run.state.BackgroundColour = sprite.background;
+  run.StartSprite = sprite.pixels;
+  return "";
+}
+
+int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std::ostream& out, std::ostream& err) {
+  const CommandLine line = parseCommandLine(argc, argv);
+  switch (line.action) {
+    case CommandLine::Action::Help: out << usageText(); return 0;
+    case CommandLine::Action::Version: out << "qor " QOR_VERSION "\n"; return 0;
+    case CommandLine::Action::Wrong: err << "qor: " << line.wrong << "\n" << usageText(); return 2;
+    case CommandLine::Action::Picture: return writePicture(line, err);
+    case CommandLine::Action::Edit: break;
+  }
+  Run run;
+  if (!line.file.empty()) {
+    const std::string refused = prepareRun(line.file, run);
+    if (!refused.empty()) {
+      err << "qor: " << refused << "\n";
+      return 2;
+    }
+  }
+  std::string error;
+  const std::unique_ptr<Backend> backend = openBackend(error);
+  if (!backend) {
+    err << "qor: cannot open a window: " << error << "\n";
+    return 1;
+  }
+  Machine machine(*backend);
+  return runProgram(machine, run);
+}
+
+}  // namespace qor
