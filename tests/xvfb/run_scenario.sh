@@ -4,7 +4,8 @@
 #
 #   run_scenario.sh --build DIR [checks] SCENARIO
 #
-# DIR is the build folder (qor there, the tools in DIR/tests/xvfb). Checks:
+# DIR is the build folder (qor there, the tools in DIR/tests/xvfb). --open FILE starts
+# both runs on a copy of FILE, as "qor FILE". Checks:
 #   --exit N          the program has ended with status N (no capture is compared then)
 #   --file NAME       the file NAME in the program's folder equals the one the headless
 #                     run saved
@@ -20,10 +21,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 set -f  # key words such as l*41 are no file patterns
 
-build='' expect_exit='' file='' or_scenario='' contains='' only_file=''
+build='' open='' expect_exit='' file='' or_scenario='' contains='' only_file=''
 while [ $# -gt 1 ]; do
   case $1 in
     --build) build=$2; shift 2 ;;
+    --open) open=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     --exit) expect_exit=$2; shift 2 ;;
     --file) file=$2; shift 2 ;;
     --or-file-of) or_scenario=$2; shift 2 ;;
@@ -140,7 +142,10 @@ play() {
 }
 
 # The headless run first: it checks the scenario's form and gives the expected results.
-if ! "$scenario_tool" "$scenario" --folder "$work/headless" --screen "$work/headless.ppm" >"$work/headless.log" 2>&1; then
+opening=()
+[ -n "$open" ] && opening=(--open "$open")
+if ! "$scenario_tool" "$scenario" "${opening[@]}" --folder "$work/headless" --screen "$work/headless.ppm" \
+  >"$work/headless.log" 2>&1; then
   cat "$work/headless.log"
   fail "the headless run of $scenario failed"
   exit 1
@@ -158,7 +163,7 @@ if [ -n "$or_scenario" ] && [ -n "$file" ] && cmp -s "$work/headless/$file" "$wo
 fi
 
 start_display || exit 1
-start_qor "$build/qor" "$xhelper" || { fail "the program did not start"; exit 1; }
+start_qor "$build/qor" "$xhelper" "$open" || { fail "the program did not start"; exit 1; }
 set_numlock off
 
 play "$scenario"
@@ -181,7 +186,7 @@ else
     sleep 0.3
     qor_running || break
     timeout 10 import -window "$WINDOW" -depth 8 "ppm:$work/window.ppm" </dev/null || continue
-    "$scenario_tool" "$scenario" --compare "$work/window.ppm" >"$work/compare.log" 2>&1 && break
+    "$scenario_tool" "$scenario" "${opening[@]}" --compare "$work/window.ppm" >"$work/compare.log" 2>&1 && break
   done
   cat "$work/compare.log"
   if ! qor_running; then

@@ -1,10 +1,11 @@
 // qor_scenario: runs a scenario on the headless backend and tells whether a capture of
 // the real window shows the same screen.
 //
-//   qor_scenario SCENARIO [--folder DIR] [--screen OUT.ppm] [--compare CAPTURE.ppm]
+//   qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--compare CAPTURE.ppm]
 //
 // The run's working folder is DIR (so that the file a save writes lands there), or a
-// fresh temporary folder that is removed afterwards. --screen writes the final screen
+// fresh temporary folder that is removed afterwards. --open copies FILE into it and
+// opens it there, as qor FILE does. --screen writes the final screen
 // at its own size; --compare samples the capture (the window's 960 x 720 drawing area)
 // at the centre of every native pixel's rectangle and requires the exact colour.
 // Exit status: 0 when all is well, 1 on any mismatch, 2 when the run cannot be made.
@@ -18,6 +19,7 @@
 #include "editor/editor.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
+#include "startend/command_line.h"
 #include "startend/program.h"
 #include "tests/xvfb/capture_compare.h"
 #include "tests/xvfb/scenario_script.h"
@@ -29,7 +31,7 @@ namespace {
 
 struct Options {
   std::string scenario;
-  std::optional<fs::path> folder, screen, capture;
+  std::optional<fs::path> folder, open, screen, capture;
 };
 
 Options parse(int argc, char** argv) {
@@ -42,6 +44,8 @@ Options parse(int argc, char** argv) {
     };
     if (word == "--folder")
       options.folder = value();
+    else if (word == "--open")
+      options.open = value();
     else if (word == "--screen")
       options.screen = value();
     else if (word == "--compare")
@@ -52,7 +56,8 @@ Options parse(int argc, char** argv) {
       throw std::runtime_error("unknown argument " + word);
   }
   if (options.scenario.empty())
-    throw std::runtime_error("usage: qor_scenario SCENARIO [--folder DIR] [--screen OUT.ppm] [--compare CAPTURE.ppm]");
+    throw std::runtime_error(
+        "usage: qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--compare CAPTURE.ppm]");
   return options;
 }
 
@@ -100,6 +105,12 @@ int run(const Options& options) {
   fs::current_path(folder.path);
   Machine machine(keyboard);
   Run session;
+  if (options.open) {
+    const fs::path name = options.open->filename();
+    fs::copy_file(*options.open, name, fs::copy_options::overwrite_existing);
+    const std::string refused = prepareRun(name.string(), session);
+    if (!refused.empty()) throw std::runtime_error(refused);
+  }
   const int status = runProgram(machine, session);
   fs::current_path(start);
   std::printf("headless run ended with status %d%s\n", status, status == kScriptEnded ? " (scenario used up)" : "");

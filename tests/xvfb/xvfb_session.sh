@@ -53,19 +53,25 @@ start_display() {
   return 1
 }
 
-# Starts the program in a fresh folder as its working folder.
+# Starts the program ($1) in a fresh folder as its working folder; with a file ($2), a
+# copy of it in that folder is opened, as "qor FILE".
 launch_qor() {
   QOR_DIR=$(mktemp -d "${TMPDIR:-/tmp}/qor_window.XXXXXX")
   QOR_STATUS=
-  (cd "$QOR_DIR" && exec env -u WAYLAND_DISPLAY "$1" >"$QOR_DIR.out" 2>&1) &
+  local arguments=()
+  if [ -n "${2:-}" ]; then
+    cp "$2" "$QOR_DIR/" || return 1
+    arguments=("$(basename "$2")")
+  fi
+  (cd "$QOR_DIR" && exec env -u WAYLAND_DISPLAY "$1" "${arguments[@]}" >"$QOR_DIR.out" 2>&1) &
   QOR_PID=$!
 }
 
-# Starts the program ($1), waits with qor_xhelper ($2) for its window to show the
-# first frame, and gives it the focus.
+# Starts the program ($1), opening the file $3 if one is given, waits with qor_xhelper
+# ($2) for its window to show the first frame, and gives it the focus.
 start_qor() {
   local shown
-  launch_qor "$1"
+  launch_qor "$1" "${3:-}"
   shown=$("$2" first-frame QOR 10000)
   WINDOW=${shown#* }
   if [ -z "$shown" ]; then
