@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -11,57 +12,34 @@
 
 #include "platform/program_end.h"
 #include "platform/render.h"
+#include "platform/screen_snapshot.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/surface_painter.h"
 
 namespace qor {
 namespace {
 
 constexpr int kDefaultWidth = 960, kDefaultHeight = 720;
+constexpr int kSmallestWidth = 320, kSmallestHeight = 240;
 constexpr std::uint64_t kBlinkMs = 530;
 // How long a hidden or minimised window waits for events at a time.
 constexpr int kHiddenWaitMs = 100;
-
-// What the picture is made of, to tell whether it has to be drawn again.
-struct Shown {
-  int mode = -1;
-  int cursorRow = 0, cursorColumn = 0, textColour = 0;
-  bool caret = false;
-  std::vector<TextCell> cells;
-  std::vector<std::uint8_t> pixels;
-
-  bool matches(const Screen& screen, bool caretOn) const {
-    return mode == screen.mode() && cursorRow == screen.cursorRow() && cursorColumn == screen.cursorColumn() &&
-           textColour == screen.textColour() && caret == caretOn && cells == screen.cells() &&
-           pixels == screen.pixels();
-  }
-
-  void take(const Screen& screen, bool caretOn) {
-    mode = screen.mode();
-    cursorRow = screen.cursorRow();
-    cursorColumn = screen.cursorColumn();
-    textColour = screen.textColour();
-    caret = caretOn;
-    cells = screen.cells();
-    pixels = screen.pixels();
-  }
-};
+// The most pixels the window's surface may have (those of a 7680 x 4320 display).
+constexpr long long kLargestWindowArea = 7680LL * 4320LL;
 
 }  // namespace
 
 struct SdlBackend::State {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int textureWidth = 0, textureHeight = 0;
 
   std::deque<InputEvent> queue;
   sdl::KeyTranslator keys;
 
+  ScreenSnapshot rendered;  // the screen `picture` was drawn from
+  bool renderedCaret = false;
   Picture picture;
-  Shown shown;
-  bool uploaded = false;          // the texture holds the picture of `shown`
-  std::uint64_t uploadedDraws = 0;
-  bool presentNeeded = true;      // the window has to be drawn again even if the picture is the same
+  sdl::SurfacePainter painter;
+  bool pushAll = true;  // the whole surface has to go to the display, changed or not
 
   std::uint64_t ticksPerSecond = 1;
   std::uint64_t framePeriod = 1;  // in performance counter ticks
@@ -70,8 +48,6 @@ struct SdlBackend::State {
   int windowedWidth = 0, windowedHeight = 0;  // the window's size before full screen
 
   ~State() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
   }
@@ -89,8 +65,8 @@ struct SdlBackend::State {
   }
   void measureFramePeriod();
   void toggleFullScreen();
-  bool upload(const Screen& screen, bool caret);
-  void present();
+  bool withinLargestArea();
+  void present(const Screen& screen);
   void waitForFrame();
   void waitForInput(const Screen& screen);
 };
@@ -104,22 +80,14 @@ void SdlBackend::State::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED: pushAll = true; break;
+        // The window gets a new surface of the new size, painted whole.
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: presentNeeded = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: painter.forget(); break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: measureFramePeriod(); break;
         default: break;
       }
       break;
-    case SDL_RENDER_DEVICE_RESET:
-      // The texture is gone with the device: make it again and fill it anew.
-      if (texture) SDL_DestroyTexture(texture);
-      texture = nullptr;
-      textureWidth = textureHeight = 0;
-      uploaded = false;
-      presentNeeded = true;
-      break;
-    case SDL_RENDER_TARGETS_RESET: presentNeeded = true; break;
     case SDL_KEYDOWN:
       if (sdl::isAltEnter(event.key.keysym)) {
         if (!event.key.repeat) toggleFullScreen();
@@ -151,7 +119,7 @@ void SdlBackend::State::toggleFullScreen() {
     if (windowedWidth > 0 && (width != windowedWidth || height != windowedHeight))
       SDL_SetWindowSize(window, windowedWidth, windowedHeight);
   }
-  presentNeeded = true;
+  painter.forget();
 }
 
 void SdlBackend::State::measureFramePeriod() {
@@ -163,67 +131,56 @@ void SdlBackend::State::measureFramePeriod() {
   framePeriod = std::max<std::uint64_t>(1, ticksPerSecond / static_cast<std::uint64_t>(rate));
 }
 
-// Brings the texture up to date with the screen; true when it changed.
-bool SdlBackend::State::upload(const Screen& screen, bool caret) {
-  if (uploaded && screen.drawCount() == uploadedDraws && caret == shown.caret && screen.mode() == shown.mode &&
-      screen.cursorRow() == shown.cursorRow && screen.cursorColumn() == shown.cursorColumn &&
-      screen.textColour() == shown.textColour)
-    return false;
-  uploadedDraws = screen.drawCount();
-  // Much of the program draws the same things again on every pass: only a picture
-  // that differs from the one shown is made and sent.
-  if (uploaded && shown.matches(screen, caret)) return false;
-
-  render(screen, picture, caret);
-  if (!texture || textureWidth != picture.width || textureHeight != picture.height) {
-    if (texture) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture.width,
-                                picture.height);
-    textureWidth = texture ? picture.width : 0;
-    textureHeight = texture ? picture.height : 0;
-    if (!texture) {
-      uploaded = false;
-      return false;
-    }
+// Whether the window is small enough to be given a surface: no larger than all the
+// displays together, and of at most kLargestWindowArea pixels. A larger window is made
+// smaller, and shown once it has its new size.
+bool SdlBackend::State::withinLargestArea() {
+  int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+  SDL_Rect displays{0, 0, 0, 0};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    if (displays.w == 0) displays = bounds;
+    SDL_UnionRect(&displays, &bounds, &displays);
   }
-  void* target = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture, nullptr, &target, &pitch) != 0) {
-    uploaded = false;
-    return false;
+  double wide = 1, high = 1;
+  if (displays.w > 0 && width > displays.w) wide = static_cast<double>(displays.w) / width;
+  if (displays.h > 0 && height > displays.h) high = static_cast<double>(displays.h) / height;
+  const double area = static_cast<double>(pixelWidth) * wide * static_cast<double>(pixelHeight) * high;
+  if (area > static_cast<double>(kLargestWindowArea)) {
+    const double shrink = std::sqrt(static_cast<double>(kLargestWindowArea) / area);
+    wide *= shrink;
+    high *= shrink;
   }
-  for (int y = 0; y < picture.height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) + static_cast<size_t>(y) * pitch);
-    const Rgb* from = &picture.pixels[static_cast<size_t>(y) * picture.width];
-    for (int x = 0; x < picture.width; ++x)
-      row[x] = 0xFF000000u | std::uint32_t{from[x].r} << 16 | std::uint32_t{from[x].g} << 8 | from[x].b;
-  }
-  SDL_UnlockTexture(texture);
-  shown.take(screen, caret);
-  uploaded = true;
-  return true;
+  if (wide >= 1 && high >= 1) return true;
+  SDL_SetWindowSize(window, std::max(kSmallestWidth, static_cast<int>(width * wide)),
+                    std::max(kSmallestHeight, static_cast<int>(height * high)));
+  return false;
 }
 
-// Draws the picture into the largest 4:3 rectangle that fits the window, with black
-// bars around it.
-void SdlBackend::State::present() {
-  int width = 0, height = 0;
-  if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) SDL_GetWindowSize(window, &width, &height);
-  SDL_Rect area;
-  if (static_cast<long>(width) * 3 > static_cast<long>(height) * 4) {
-    area.h = height;
-    area.w = height * 4 / 3;
-  } else {
-    area.w = width;
-    area.h = width * 3 / 4;
+// Shows the screen: the picture is drawn again only when the screen or the caret
+// changed, and only the parts of the window that show a change go to the display.
+void SdlBackend::State::present(const Screen& screen) {
+  if (!windowShown()) return;
+  const bool caret = caretPhase(screen);
+  if (!rendered.matches(screen) || caret != renderedCaret) {
+    render(screen, picture, caret);
+    rendered.take(screen);
+    renderedCaret = caret;
   }
-  area.x = (width - area.w) / 2;
-  area.y = (height - area.h) / 2;
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  if (texture && uploaded) SDL_RenderCopy(renderer, texture, nullptr, &area);
-  SDL_RenderPresent(renderer);
-  presentNeeded = false;
+  if (!withinLargestArea()) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return;
+  std::vector<SDL_Rect> changed;
+  painter.paint(picture, surface, changed);
+  if (pushAll) {
+    SDL_UpdateWindowSurface(window);
+  } else if (!changed.empty()) {
+    SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+  }
+  pushAll = false;
 }
 
 // Waits until the next frame is due or an event arrives, keeping a steady beat.
@@ -282,28 +239,12 @@ bool startVideo(std::string& error) {
   return false;
 }
 
-// Whether an accelerated renderer is OpenGL drawn by the processor (as under a virtual
-// display such as Xvfb). Each present of such a renderer costs many times what SDL's
-// own software renderer does, which would make a program waiting for a key cost CPU.
-bool rasterisesOnProcessor(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string_view(info.name).substr(0, 6) != "opengl")
-    return false;
-  using GetString = const unsigned char* (*)(unsigned);
-  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (!getString || !SDL_GL_GetCurrentContext()) return false;
-  constexpr unsigned kGlRenderer = 0x1F01;
-  const unsigned char* name = getString(kGlRenderer);
-  if (!name) return false;
-  const std::string_view text(reinterpret_cast<const char*>(name));
-  for (std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "GDI Generic"})
-    if (text.find(software) != std::string_view::npos) return true;
-  return false;
-}
-
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
+  // The picture goes to the window's own pixel buffer, drawn by the program: SDL is not
+  // to put OpenGL between them, nor to load it to find out whether it could.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!startVideo(error)) return nullptr;
   auto state = std::make_unique<State>();
   state->window = SDL_CreateWindow("QOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
@@ -312,23 +253,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
     error = SDL_GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(state->window, 320, 240);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_ACCELERATED);
-  if (state->renderer && rasterisesOnProcessor(state->renderer)) {
-    SDL_DestroyRenderer(state->renderer);
-    state->renderer = nullptr;
-  }
-  if (!state->renderer) {
-    // The window's own pixel buffer then goes to the display directly, not through
-    // OpenGL.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!state->renderer) {
-    error = SDL_GetError();
-    return nullptr;
-  }
+  SDL_SetWindowMinimumSize(state->window, kSmallestWidth, kSmallestHeight);
   state->ticksPerSecond = SDL_GetPerformanceFrequency();
   state->measureFramePeriod();
   state->nextFrame = SDL_GetPerformanceCounter();
@@ -358,23 +283,20 @@ void SdlBackend::idle(const Screen& screen, Pace pace) {
   if (!s.windowShown()) {
     // Nothing to show: wait for the window to come back, or for a key.
     SDL_Event event;
-    if (pace == Pace::UntilInput ? SDL_WaitEvent(&event)
-                                 : SDL_WaitEventTimeout(&event, std::max(kHiddenWaitMs, static_cast<int>(s.framePeriod * 1000 / s.ticksPerSecond))))
+    const int frameMs = static_cast<int>(s.framePeriod * 1000 / s.ticksPerSecond);
+    if (pace == Pace::UntilInput ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, std::max(kHiddenWaitMs, frameMs)))
       s.handle(event);
-    s.presentNeeded = true;
+    s.pushAll = true;
     return;
   }
-  if (s.upload(screen, s.caretPhase(screen)) || s.presentNeeded) s.present();
+  s.present(screen);
   if (pace == Pace::UntilInput)
     s.waitForInput(screen);
   else
     s.waitForFrame();
 }
 
-void SdlBackend::show(const Screen& screen) {
-  State& s = *state_;
-  if (s.windowShown() && (s.upload(screen, s.caretPhase(screen)) || s.presentNeeded)) s.present();
-}
+void SdlBackend::show(const Screen& screen) { state_->present(screen); }
 
 void SdlBackend::setTitle(std::string_view title) { SDL_SetWindowTitle(state_->window, std::string(title).c_str()); }
 

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/letterbox.h"
+
 namespace qor::scenario {
 namespace {
 
@@ -60,16 +62,18 @@ Picture readPpm(const std::string& path) {
 }
 
 std::vector<Mismatch> compare(const Picture& capture, const Picture& expected) {
-  if (capture.width != kWindowWidth || capture.height != kWindowHeight)
-    throw std::runtime_error("the capture is " + std::to_string(capture.width) + " x " +
-                             std::to_string(capture.height) + ", not the window's drawing area");
+  const Letterbox area = Letterbox::of(capture.width, capture.height);
   std::vector<Mismatch> mismatches;
-  for (int y = 0; y < expected.height; ++y) {
-    for (int x = 0; x < expected.width; ++x) {
-      const Rgb want = expected.pixels[static_cast<size_t>(y * expected.width + x)];
-      const Rgb shown =
-          capture.pixels[static_cast<size_t>(sampleY(y, expected.height) * kWindowWidth + sampleX(x, expected.width))];
-      if (shown != want) mismatches.push_back({x, y, shown, want});
+  for (int wy = 0; wy < capture.height; ++wy) {
+    for (int wx = 0; wx < capture.width; ++wx) {
+      Mismatch m{wx, wy};
+      if (wx >= area.x && wx < area.x + area.width && wy >= area.y && wy < area.y + area.height) {
+        m.x = Letterbox::shownAt(wx - area.x, expected.width, area.width);
+        m.y = Letterbox::shownAt(wy - area.y, expected.height, area.height);
+        m.expected = expected.pixels[static_cast<size_t>(m.y * expected.width + m.x)];
+      }
+      m.shown = capture.pixels[static_cast<size_t>(wy * capture.width + wx)];
+      if (m.shown != m.expected) mismatches.push_back(m);
     }
   }
   return mismatches;

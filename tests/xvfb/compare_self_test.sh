@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window tests trust qor_scenario's comparison; this shows that it tells a screen
-# from another and takes nothing but the window's drawing area. A headless screen is
-# blown up to 960 x 720 by ImageMagick's nearest-neighbour sampling, as the window
-# shows it, and compared with itself, with another screen and at a wrong size.
+# from another and a letterboxed picture from a stretched one. A headless screen is
+# blown up by ImageMagick's nearest-neighbour sampling, as the window shows it: to
+# 960 x 720, alone and inside the black bars of a 1200 x 720 window; and stretched
+# to 961 x 720, which a window of that size does not show.
 #
 #   compare_self_test.sh QOR_SCENARIO SCENARIO OTHER_SCENARIO
 set -uo pipefail
@@ -14,7 +15,9 @@ failed=0
 
 "$tool" "$scenario" --screen "$work/native.ppm" >/dev/null || exit 1
 convert "$work/native.ppm" -sample '960x720!' -depth 8 "ppm:$work/window.ppm"
-convert "$work/native.ppm" -sample '961x720!' -depth 8 "ppm:$work/wide.ppm"
+convert "$work/native.ppm" -sample '961x720!' -depth 8 "ppm:$work/stretched.ppm"
+convert "$work/native.ppm" -sample '960x720!' -background black -gravity center -extent 1200x720 -depth 8 \
+  "ppm:$work/pillarbox.ppm"
 
 expect() {
   local want=$1 what=$2 status
@@ -31,5 +34,6 @@ expect() {
 }
 expect 0 "the same screen matches" "$scenario" --compare "$work/window.ppm"
 expect 1 "another screen does not" "$other" --compare "$work/window.ppm"
-expect 2 "a capture of another size is refused" "$scenario" --compare "$work/wide.ppm"
+expect 0 "the same screen in a wider window matches" "$scenario" --compare "$work/pillarbox.ppm"
+expect 1 "a stretched picture does not" "$scenario" --compare "$work/stretched.ppm"
 exit "$failed"

@@ -12,6 +12,11 @@
 #   --or-file-of SCN  ... or equals the one the headless run of scenario SCN saved
 #   --contains TEXT   the file NAME holds TEXT
 #   --only-file       the program's folder holds nothing but the file NAME
+#   --no-gl           no OpenGL library is mapped into the program at the end
+#   --memory-below M  the program's peak resident memory (VmHWM) at the end is below
+#                     M MiB
+#   --address-space-below M
+#                     its peak address space (VmPeak) is below M MiB
 # While the program runs at the end, its window's drawing area is captured and must
 # show the headless run's last screen. Exit status: 0 passed, 1 failed, 77 skipped
 # (Xvfb or xdotool missing).
@@ -21,7 +26,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 set -f  # key words such as l*41 are no file patterns
 
-build='' open='' expect_exit='' file='' or_scenario='' contains='' only_file=''
+build='' open='' expect_exit='' file='' or_scenario='' contains='' only_file='' no_gl='' memory_below='' space_below=''
 while [ $# -gt 1 ]; do
   case $1 in
     --build) build=$2; shift 2 ;;
@@ -31,6 +36,9 @@ while [ $# -gt 1 ]; do
     --or-file-of) or_scenario=$2; shift 2 ;;
     --contains) contains=$2; shift 2 ;;
     --only-file) only_file=1; shift ;;
+    --no-gl) no_gl=1; shift ;;
+    --memory-below) memory_below=$2; shift 2 ;;
+    --address-space-below) space_below=$2; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -168,6 +176,22 @@ set_numlock off
 
 play "$scenario"
 [ "$failed" = 0 ] || exit 1
+
+# What the program has mapped and how much memory it has used, while it still runs.
+if [ -n "$no_gl$memory_below$space_below" ] && qor_running; then
+  gl=$(grep -E -o '/[^ ]*(libGL|libEGL|libGLX|libOpenGL|libLLVM|_dri\.so|libgallium)[^ ]*' "/proc/$QOR_PID/maps" | sort -u)
+  if [ -n "$no_gl" ]; then
+    if [ -n "$gl" ]; then fail "OpenGL is mapped: $gl"; else echo "no OpenGL library is mapped"; fi
+  fi
+  peak=$(awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$QOR_PID/status")
+  space=$(awk '/^VmPeak:/ { print int($2 / 1024) }' "/proc/$QOR_PID/status")
+  if [ -n "$memory_below" ]; then
+    if [ "$peak" -lt "$memory_below" ]; then echo "peak memory $peak MiB"; else fail "peak memory $peak MiB"; fi
+  fi
+  if [ -n "$space_below" ]; then
+    if [ "$space" -lt "$space_below" ]; then echo "peak address space $space MiB"; else fail "peak address space $space MiB"; fi
+  fi
+fi
 
 if [ -n "$expect_exit" ]; then
   wait_qor 10

@@ -5,9 +5,10 @@
 //
 // The run's working folder is DIR (so that the file a save writes lands there), or a
 // fresh temporary folder that is removed afterwards. --open copies FILE into it and
-// opens it there, as qor FILE does. --screen writes the final screen
-// at its own size; --compare samples the capture (the window's 960 x 720 drawing area)
-// at the centre of every native pixel's rectangle and requires the exact colour.
+// opens it there, as qor FILE does. --screen writes the final screen at its own size;
+// --compare requires every pixel of the capture (the window's drawing area, at any
+// size) to be exactly what the window shows of that screen: the picture scaled
+// nearest-neighbour into the 4:3 letterbox, black bars around it.
 // Exit status: 0 when all is well, 1 on any mismatch, 2 when the run cannot be made.
 #include <cstdio>
 #include <cstdlib>
@@ -120,16 +121,18 @@ int run(const Options& options) {
   if (options.screen) scenario::writePpm(picture, options.screen->string());
   if (!options.capture) return 0;
 
-  const auto found = mismatches(scenario::readPpm(options.capture->string()), machine.screen);
+  const Picture capture = scenario::readPpm(options.capture->string());
+  const auto found = mismatches(capture, machine.screen);
   if (found.empty()) {
-    std::printf("capture equals the headless screen (%d x %d pixels)\n", picture.width, picture.height);
+    std::printf("capture equals the headless screen (%d x %d pixels, shown in a %d x %d window)\n", picture.width,
+                picture.height, capture.width, capture.height);
     return 0;
   }
-  std::printf("%zu of %d x %d pixels differ; the first:\n", found.size(), picture.width, picture.height);
+  std::printf("%zu of the %d x %d window's pixels differ; the first:\n", found.size(), capture.width, capture.height);
   for (size_t i = 0; i < found.size() && i < 8; ++i) {
     const auto& m = found[i];
-    std::printf("  (%d, %d): window %d %d %d, headless %d %d %d\n", m.x, m.y, m.shown.r, m.shown.g, m.shown.b,
-                m.expected.r, m.expected.g, m.expected.b);
+    std::printf("  window (%d, %d), native (%d, %d): window %d %d %d, headless %d %d %d\n", m.windowX, m.windowY, m.x,
+                m.y, m.shown.r, m.shown.g, m.shown.b, m.expected.r, m.expected.g, m.expected.b);
   }
   return 1;
 }

@@ -9,14 +9,17 @@
 //                                        (ns since the epoch) it was first seen, and
 //                                        the window
 //   qor_xhelper latency WINDOW X Y N KEY...
-//                                        press the keys in turn with xdotool, N presses
-//                                        in all, and time each until the pixel changes
+//                                        send the keys in turn (as xdotool key --window
+//                                        does), N presses in all, and time each until
+//                                        the pixel changes
+//   qor_xhelper sweep WINDOW X Y KEY     press the key once and follow the pixel until
+//                                        it has stayed the same for 300 ms: print the
+//                                        time from the press to its last change and the
+//                                        number of changes seen
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -27,8 +30,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -133,58 +134,89 @@ int firstFrame(Display* display, const std::string& name, int timeoutMs) {
   fail("no frame of window " + name + " within " + std::to_string(timeoutMs) + " ms");
 }
 
+// Sends a press and a release of the named key (an X keysym name: plus, minus,
+// period) to the window, as xdotool's key --window does, without starting a process.
+void sendKey(Display* display, Window window, const std::string& name) {
+  const KeySym symbol = XStringToKeysym(name.c_str());
+  const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+  if (code == 0) fail("no key gives " + name);
+  XKeyEvent event{};
+  event.display = display;
+  event.window = window;
+  event.root = DefaultRootWindow(display);
+  event.time = CurrentTime;
+  event.same_screen = True;
+  event.keycode = code;
+  // A symbol on the key's shifted level needs Shift held.
+  event.state = XkbKeycodeToKeysym(display, code, 0, 0) == symbol ? 0 : ShiftMask;
+  event.type = KeyPress;
+  XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&event));
+  event.type = KeyRelease;
+  XSendEvent(display, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&event));
+  XFlush(display);
+}
+
 double percentile(std::vector<double> values, double fraction) {
   std::sort(values.begin(), values.end());
   const size_t rank = static_cast<size_t>(fraction * static_cast<double>(values.size()) + 0.999999);
   return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
 }
 
-// Each press: the pixel is read, xdotool is started, and the pixel is read again and
-// again until it differs. The time counts from just before xdotool starts, so it
-// holds xdotool's own start-up; the time of one pixel read (the capture cost) and of
-// a whole xdotool run are measured alongside, to read the figure by.
+// Each press: the pixel is read, the key is sent, and the pixel is read again and
+// again until it differs. The time counts from just before the key is sent; the time
+// of one pixel read (the capture cost, within the figure) is measured alongside.
 int latency(Display* display, Window window, int x, int y, int presses, std::vector<std::string> keys) {
-  const std::string windowId = std::to_string(window);
-  std::vector<double> delays, reads, runs;
+  std::vector<double> delays, reads;
   for (int i = 0; i < presses; ++i) {
     const auto before = pixelAt(display, window, x, y);
     if (!before) fail("cannot read the window");
-    std::vector<std::string> words = {"xdotool", "key", "--window", windowId,
-                                      keys[static_cast<size_t>(i) % keys.size()]};
-    std::vector<char*> arguments;
-    for (auto& word : words) arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-    pid_t child = 0;
     const std::int64_t start = monotonicNs();
-    if (posix_spawnp(&child, "xdotool", nullptr, nullptr, arguments.data(), environ) != 0) fail("cannot start xdotool");
-    std::optional<std::int64_t> changed, exited;
-    while (!changed || !exited) {
+    sendKey(display, window, keys[static_cast<size_t>(i) % keys.size()]);
+    for (;;) {
       const std::int64_t readStart = monotonicNs();
       const auto now = pixelAt(display, window, x, y);
       const std::int64_t readEnd = monotonicNs();
       reads.push_back(static_cast<double>(readEnd - readStart) / kMillion);
-      if (!changed && now && *now != *before) changed = readEnd;
-      int status = 0;
-      if (!exited && waitpid(child, &status, WNOHANG) == child) exited = monotonicNs();
+      if (now && *now != *before) {
+        delays.push_back(static_cast<double>(readEnd - start) / kMillion);
+        break;
+      }
       if (readEnd - start > 2000 * kMillion) fail("press " + std::to_string(i + 1) + " changed nothing within 2 s");
       pause(kMillion / 10);
     }
-    delays.push_back(static_cast<double>(*changed - start) / kMillion);
-    runs.push_back(static_cast<double>(*exited - start) / kMillion);
     pause(20 * kMillion);  // the next press comes to a program that is waiting again
   }
   std::printf("key to frame: median %.2f ms, 95th percentile %.2f ms over %d presses\n", percentile(delays, 0.5),
               percentile(delays, 0.95), presses);
   std::printf("capture cost (one pixel read): median %.3f ms, 95th percentile %.3f ms over %zu reads\n",
               percentile(reads, 0.5), percentile(reads, 0.95), reads.size());
-  std::printf("one xdotool key run, start to exit: median %.2f ms\n", percentile(runs, 0.5));
+  return 0;
+}
+
+int sweep(Display* display, Window window, int x, int y, const std::string& key) {
+  constexpr std::int64_t kSettled = 300 * kMillion;
+  auto shown = pixelAt(display, window, x, y);
+  if (!shown) fail("cannot read the window");
+  const std::int64_t start = monotonicNs();
+  sendKey(display, window, key);
+  std::int64_t lastChange = 0;
+  int changes = 0;
+  for (;;) {
+    const auto now = pixelAt(display, window, x, y);
+    const std::int64_t at = monotonicNs();
+    if (now && *now != *shown) shown = now, lastChange = at, ++changes;
+    if (changes > 0 && at - lastChange > kSettled) break;
+    if (changes == 0 && at - start > 2000 * kMillion) fail("the key changed nothing within 2 s");
+    pause(kMillion / 10);
+  }
+  std::printf("%.2f %d\n", static_cast<double>(lastChange - start) / kMillion, changes);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) fail("usage: qor_xhelper numlock|close|first-frame|latency ...");
+  if (argc < 2) fail("usage: qor_xhelper numlock|close|first-frame|latency|sweep ...");
   Display* display = XOpenDisplay(nullptr);
   if (!display) fail("cannot open the display");
   XSetErrorHandler(ignoreErrors);
@@ -196,6 +228,8 @@ int main(int argc, char** argv) {
   if (command == "latency" && argc >= 7)
     status = latency(display, windowOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                      std::vector<std::string>(argv + 6, argv + argc));
+  if (command == "sweep" && argc == 6)
+    status = sweep(display, windowOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   if (status < 0) fail("unknown command or wrong arguments: " + command);
   XCloseDisplay(display);
   return status;

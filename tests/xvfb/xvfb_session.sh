@@ -24,7 +24,8 @@ need_tools() {
   done
 }
 
-# Starts Xvfb on the first free display from :90 up. The server itself tells when it
+# Starts Xvfb on the first free display from :90 up, with a screen of
+# $QOR_XVFB_SCREEN (1280x1024x24 unless set). The server itself tells when it
 # is ready (it writes its number to -displayfd): several tests may start servers at
 # once, and a display that answers may be another test's.
 start_display() {
@@ -33,7 +34,7 @@ start_display() {
   for n in $(seq 90 160); do
     [ -e "/tmp/.X$n-lock" ] && continue
     : >"$ready"
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -displayfd 3 3>"$ready" >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${QOR_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -displayfd 3 3>"$ready" >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 1 500); do
       if [ -s "$ready" ]; then

@@ -1,0 +1,120 @@
+#include "platform/sdl/surface_painter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace qor::sdl {
+namespace {
+
+// The picture is compared with the one painted in tiles of this many pixels a side;
+// a row of changed tiles side by side is painted as one rectangle.
+constexpr int kTile = 16;
+
+void store(std::uint8_t* at, std::uint32_t value, int bytes) {
+  switch (bytes) {
+    case 4: std::memcpy(at, &value, 4); break;
+    case 2: {
+      const auto half = static_cast<std::uint16_t>(value);
+      std::memcpy(at, &half, 2);
+      break;
+    }
+    default: std::memcpy(at, &value, static_cast<size_t>(bytes)); break;
+  }
+}
+
+bool tileDiffers(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x0);
+    if (!std::equal(&a.pixels[at], &a.pixels[at] + (x1 - x0), &b.pixels[at])) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void SurfacePainter::paint(const Picture& picture, SDL_Surface* surface, std::vector<SDL_Rect>& changed) {
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_ ||
+      picture.width != painted_.width || picture.height != painted_.height)
+    paintWhole(picture, surface, changed);
+  else
+    paintChanges(picture, surface, changed);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+void SurfacePainter::paintWhole(const Picture& picture, SDL_Surface* surface, std::vector<SDL_Rect>& changed) {
+  surface_ = surface;
+  surfaceWidth_ = surface->w;
+  surfaceHeight_ = surface->h;
+  area_ = Letterbox::of(surface->w, surface->h);
+  columns_.resize(static_cast<size_t>(area_.width));
+  for (int x = 0; x < area_.width; ++x) columns_[static_cast<size_t>(x)] = Letterbox::shownAt(x, picture.width, area_.width);
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const SDL_Rect bars[] = {{0, 0, surface->w, area_.y},
+                           {0, area_.y + area_.height, surface->w, surface->h - area_.y - area_.height},
+                           {0, area_.y, area_.x, area_.height},
+                           {area_.x + area_.width, area_.y, surface->w - area_.x - area_.width, area_.height}};
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  std::vector<SDL_Rect> parts;
+  paintPart(picture, surface, 0, 0, picture.width, picture.height, parts);
+  painted_ = picture;
+  changed.push_back({0, 0, surface->w, surface->h});
+}
+
+void SurfacePainter::paintChanges(const Picture& picture, SDL_Surface* surface, std::vector<SDL_Rect>& changed) {
+  const int tiles = (picture.width + kTile - 1) / kTile;
+  for (int y0 = 0; y0 < picture.height; y0 += kTile) {
+    const int y1 = std::min(y0 + kTile, picture.height);
+    int runStart = -1;
+    for (int tile = 0; tile <= tiles; ++tile) {
+      const int x0 = tile * kTile, x1 = std::min(x0 + kTile, picture.width);
+      const bool differs = tile < tiles && tileDiffers(picture, painted_, x0, y0, x1, y1);
+      if (differs && runStart < 0) runStart = x0;
+      if (differs || runStart < 0) continue;
+      paintPart(picture, surface, runStart, y0, x0, y1, changed);
+      for (int y = y0; y < y1; ++y) {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(picture.width);
+        std::copy(&picture.pixels[at + static_cast<size_t>(runStart)], &picture.pixels[at + static_cast<size_t>(x0)],
+                  &painted_.pixels[at + static_cast<size_t>(runStart)]);
+      }
+      runStart = -1;
+    }
+  }
+}
+
+void SurfacePainter::paintPart(const Picture& picture, SDL_Surface* surface, int x0, int y0, int x1, int y1,
+                               std::vector<SDL_Rect>& changed) {
+  const int left = area_.x + Letterbox::firstShowing(x0, picture.width, area_.width);
+  const int right = area_.x + Letterbox::firstShowing(x1, picture.width, area_.width);
+  const int top = area_.y + Letterbox::firstShowing(y0, picture.height, area_.height);
+  const int bottom = area_.y + Letterbox::firstShowing(y1, picture.height, area_.height);
+  if (left >= right || top >= bottom) return;
+  const int bytes = surface->format->BytesPerPixel;
+  const size_t span = static_cast<size_t>(right - left) * static_cast<size_t>(bytes);
+  auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+  const auto rowAt = [&](int y) {
+    return pixels + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch) + static_cast<size_t>(left) * bytes;
+  };
+  for (int y = top; y < bottom;) {
+    // One row of the surface is painted from the picture's row; the rows below it
+    // that show the same picture row are copies of it.
+    const int row = Letterbox::shownAt(y - area_.y, picture.height, area_.height);
+    const int next = std::min(bottom, area_.y + Letterbox::firstShowing(row + 1, picture.height, area_.height));
+    std::uint8_t* out = rowAt(y);
+    const Rgb* in = &picture.pixels[static_cast<size_t>(row) * static_cast<size_t>(picture.width)];
+    Rgb last = in[columns_[static_cast<size_t>(left - area_.x)]];
+    Uint32 value = SDL_MapRGB(surface->format, last.r, last.g, last.b);
+    for (int x = left; x < right; ++x, out += bytes) {
+      const Rgb colour = in[columns_[static_cast<size_t>(x - area_.x)]];
+      if (colour != last) last = colour, value = SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
+      store(out, value, bytes);
+    }
+    for (int copy = y + 1; copy < next; ++copy) std::memcpy(rowAt(copy), rowAt(y), span);
+    y = next;
+  }
+  changed.push_back({left, top, right - left, bottom - top});
+}
+
+}  // namespace qor::sdl
