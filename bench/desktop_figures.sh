@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The desktop figures of qor in its window, under its own Xvfb (a 3840 x 2160 screen),
+# each the median of $RUNS runs (5) with the smallest and the largest:
+#
+# - idle CPU and wake-ups over $IDLE_SECONDS s (20) at the first dialog prompt, where
+#   the text cursor blinks, and on the editor screen with no key pressed: CPU time from
+#   /proc/PID/task/*/schedstat (ns), wake-ups as the voluntary context switches of all
+#   the program's threads (/proc/PID/task/*/status);
+# - VmHWM and the number of threads on the editor screen at the default size;
+# - exec to the first drawn frame (the window shows a pixel that is not black);
+# - key to frame: 300 presses of + and - in turn, each timed from just before the key
+#   is sent to the window (as xdotool key --window sends it) until a read of the
+#   DrawSwatch's middle pixel shows the change (a read takes about 0.05 ms);
+# - at window sizes 960 x 720, 1920 x 1080 and 3840 x 2160: the wall time of a palette
+#   sweep ("." from the start: 29 steps, the last step's frame seen on the swatch), the
+#   CPU time of that sweep divided by its 29 frames, and key to frame as above.
+#
+#   bench/desktop_figures.sh [BUILD_DIR]      (default: build)
+#
+# QOR=PROGRAM measures another build of qor with this build's tools.
+# shellcheck source=bench/window_session.sh
+export QOR_XVFB_SCREEN=3840x2160x24
+. "$(dirname "$0")/window_session.sh"
+
+program=${QOR:-$build/qor}
+runs=${RUNS:-5}
+idle_seconds=${IDLE_SECONDS:-20}
+presses=${PRESSES:-300}
+sizes=(960x720 1920x1080 3840x2160)
+results=$(mktemp "${TMPDIR:-/tmp}/qor_figures.XXXXXX")
+trap 'end_session; rm -rf "$QOR_DIR" "$results"' EXIT
+
+# CPU time of all the program's threads in ns, and their voluntary context switches.
+cpu_ns() { cat /proc/"$QOR_PID"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%d", t }'; }
+wakeups() { cat /proc/"$QOR_PID"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
+
+# Files one figure of this run: record NAME VALUE.
+record() { echo "$1 $2" >>"$results"; }
+
+# Idle CPU (CPU s per s) and wake-ups per s over idle_seconds, filed under $1.
+measure_idle() {
+  local cpu0 wake0 start cpu1 wake1 end
+  cpu0=$(cpu_ns) wake0=$(wakeups) start=$(date +%s%N)
+  sleep "$idle_seconds"
+  cpu1=$(cpu_ns) wake1=$(wakeups) end=$(date +%s%N)
+  record "$1-cpu" "$(awk -v c=$((cpu1 - cpu0)) -v t=$((end - start)) 'BEGIN { printf "%.6f", c / t }')"
+  record "$1-wakeups" "$(awk -v n=$((wake1 - wake0)) -v t=$((end - start)) 'BEGIN { printf "%.2f", n / t * 1e9 }')"
+}
+
+# The window position of native pixel ($1, $2) of the 320 x 200 screen in a window of
+# $3 x $4: the centre of the rectangle it is shown in, in the 4:3 letterbox.
+window_point() {
+  awk -v x="$1" -v y="$2" -v w="$3" -v h="$4" 'BEGIN {
+    if (w * 3 > h * 4) { ah = h; aw = int(h * 4 / 3) } else { aw = w; ah = int(w * 3 / 4) }
+    printf "%d %d", int((w - aw) / 2) + int((2 * x + 1) * aw / 640), int((h - ah) / 2) + int((2 * y + 1) * ah / 400) }'
+}
+
+key_to_frame() {  # $1 name, $2 x $3 window size
+  local point
+  point=$(window_point 267 113 "$2" "$3")
+  # shellcheck disable=SC2086
+  "$xhelper" latency "$WINDOW" $point "$presses" plus minus |
+    awk -v name="$1" '/^key to frame/ { print name, $5 }' >>"$results"
+}
+
+start_display || exit 1
+for run in $(seq 1 "$runs"); do
+  echo "run $run of $runs" >&2
+  started=$(date +%s%N)
+  launch_qor "$program"
+  shown=$("$xhelper" first-frame QOR 10000) || exit 1
+  record first-frame "$(awk -v ns=$((${shown%% *} - started)) 'BEGIN { printf "%.1f", ns / 1e6 }')"
+  WINDOW=${shown#* }
+  focus_window
+  sleep 1
+  measure_idle dialog
+  open_editor 16 8
+  sleep 1
+  qor_running || { echo "the program ended early" >&2; exit 1; }
+  measure_idle editor
+  record vmhwm "$(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' /proc/"$QOR_PID"/status)"
+  record threads "$(awk '/^Threads:/ { print $2 }' /proc/"$QOR_PID"/status)"
+  key_to_frame key-to-frame 960 720
+  for size in "${sizes[@]}"; do
+    width=${size%x*} height=${size#*x}
+    xdotool windowmove --sync "$WINDOW" 0 0 windowsize --sync "$WINDOW" "$width" "$height"
+    sleep 0.5
+    # Back to the start of the palette, then a sweep to the right.
+    xdotool key --window "$WINDOW" --delay 20 minus minus minus minus
+    sleep 0.3
+    cpu0=$(cpu_ns)
+    # shellcheck disable=SC2046
+    read -r sweep_ms changes < <("$xhelper" sweep "$WINDOW" $(window_point 267 113 "$width" "$height") period)
+    cpu1=$(cpu_ns)
+    record "sweep-$size" "$sweep_ms"
+    record "sweep-frames-$size" "$changes"
+    record "frame-cpu-$size" "$(awk -v c=$((cpu1 - cpu0)) 'BEGIN { printf "%.3f", c / 29 / 1e6 }')"
+    key_to_frame "key-to-frame-$size" "$width" "$height"
+  done
+  record vmhwm-after-sizes "$(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' /proc/"$QOR_PID"/status)"
+  stop_qor
+  rm -rf "$QOR_DIR"
+done
+
+# One line a figure: the median with the smallest and the largest of the runs.
+figure() {  # $1 name, $2 unit, $3 text
+  awk -v name="$1" '$1 == name { print $2 }' "$results" | sort -g |
+    awk -v unit="$2" -v text="$3" '{ v[NR] = $1 } END {
+      if (NR == 0) { printf "%s: no figure\n", text; exit }
+      printf "%s: median %s %s (min %s, max %s; %d runs)\n", text, v[int((NR + 1) / 2)], unit, v[1], v[NR], NR }'
+}
+echo "qor: $program"
+figure dialog-cpu "CPU s/s" "idle CPU at the first dialog prompt"
+figure dialog-wakeups "per s" "wake-ups at the first dialog prompt"
+figure editor-cpu "CPU s/s" "idle CPU on the editor screen"
+figure editor-wakeups "per s" "wake-ups on the editor screen"
+figure vmhwm MiB "peak memory (VmHWM) on the editor screen"
+figure threads "" "threads"
+figure first-frame ms "exec to the first drawn frame"
+figure key-to-frame ms "key to frame at 960 x 720 ($presses presses)"
+for size in "${sizes[@]}"; do
+  figure "sweep-$size" ms "sweep's wall time at $size"
+  figure "sweep-frames-$size" "" "sweep frames seen at $size"
+  figure "frame-cpu-$size" "ms" "CPU per frame of the sweep at $size"
+  figure "key-to-frame-$size" ms "key to frame at $size ($presses presses)"
+done
+figure vmhwm-after-sizes MiB "peak memory (VmHWM) after the three sizes"
