@@ -10,8 +10,10 @@ struct Editor {
   Screen& screen;
   RunParameters& params;
   EditorState& state;
+  std::string& saveFailure;
 
-  Editor(Machine& m, Run& run) : machine(m), screen(m.screen), params(run.params), state(run.state) {}
+  Editor(Machine& m, Run& run)
+      : machine(m), screen(m.screen), params(run.params), state(run.state), saveFailure(run.SaveFailure) {}
 };
 
 // Where a pass goes after a step.

@@ -48,6 +48,8 @@ struct Run {
   // set when the run opens a file, and then there is no dialog. Empty: the dialog sets
   // the parameters and the sprite starts blank.
   std::vector<std::uint8_t> StartSprite;
+  // Why the last save failed, in words for the user; "" after one that succeeded.
+  std::string SaveFailure;
 };
 
 }  // namespace qor

@@ -1,12 +1,16 @@
 #include "export/save.h"
 
+#include <cstdio>
+
 #include "editor/screen_layout.h"
 #include "export/basic_export.h"
+#include "platform/cp866.h"
 
 namespace qor {
 namespace {
 
 constexpr int kLabelRow = 22, kLabelColumn = 33;
+constexpr const char* kTitle = "QOR";
 
 void showLabel(Screen& screen, const char* text, int colour) {
   screen.locate(kLabelRow, kLabelColumn);
@@ -39,11 +43,19 @@ Next saveSprite(Editor& editor) {
   Screen& screen = editor.screen;
   const int colour = screen.textColour();
   showLabel(screen, "SAVING", colour);
+  // The label is on the window before the file work, which slow storage can make long.
+  editor.machine.show();
   try {
     writeSprite(editor);
     showLabel(screen, "SAVING", 0);
-  } catch (const FileError&) {
+    if (!editor.saveFailure.empty()) editor.machine.setTitle(kTitle);
+    editor.saveFailure.clear();
+  } catch (const FileError& error) {
     showLabel(screen, "FAILED", layout::kMarkColour);
+    editor.saveFailure = error.reason();
+    const std::string name = cp866::toUtf8(editor.params.OutputFileName);
+    std::fprintf(stderr, "qor: cannot save %s: %s\n", name.c_str(), error.reason().c_str());
+    editor.machine.setTitle(std::string(kTitle) + ": not saved: " + error.reason());
   }
   screen.setTextColour(colour);
   return Next::Top;

@@ -53,7 +53,8 @@ NumberAnswer parseNumberAnswer(std::string_view line) {
     if (ch == 'D' || ch == 'd') ch = 'E';
   const double value = std::strtod(normal.c_str(), nullptr);
   if (!std::isfinite(value) || std::fabs(value) > kLargest) return {NumberAnswer::Outcome::Overflow, 0};
-  return {NumberAnswer::Outcome::Value, value};
+  // The answer is a single precision real: 7 significant digits.
+  return {NumberAnswer::Outcome::Value, static_cast<double>(static_cast<float>(value))};
 }
 
 std::optional<std::string> parseTextAnswer(std::string_view line) {

@@ -25,14 +25,7 @@ std::string textOr(Machine& machine, std::string_view prompt, const char* fallba
 
 bool probeOutputFile(Files& files, const std::string& name) {
   try {
-    if (files.exists(name)) {
-      files.openOutput(name, OpenFor::KeepContents);
-      files.closeAll();
-    } else {
-      files.openOutput(name, OpenFor::CreateNew);
-      files.closeAll();
-      files.remove(name);
-    }
+    files.tryOut(name);
     return true;
   } catch (const FileError&) {
     files.abandon();

@@ -94,6 +94,9 @@ TEST(Dialog, SizeAnswersClampOrAskAgain) {
       {{"1000"}, {"4"}, 60, 4},    {{"1.5", "10"}, {"5"}, 10, 5}, {{"59.9", "10"}, {"6"}, 10, 6},
       {{"abc", "7"}, {"7"}, 7, 7}, {{"8"}, {"43"}, 8, 42},        {{"9"}, {"41.5", "5"}, 9, 5},
       {{"11"}, {"0.5"}, 11, 1},    {{""}, {"-3"}, 1, 1},
+      // Read as single precision reals, these are whole numbers.
+      {{"10.0000001"}, {"1.00000001"}, 10, 1}, {{"59.99999999"}, {"41.9999999"}, 60, 42},
+      {{"9.999999", "9"}, {"1.0000001", "2"}, 9, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "widths " << testing::PrintToString(c.widths) << " heights "

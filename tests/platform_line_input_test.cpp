@@ -55,6 +55,7 @@ TEST(LineInput, AnswersAndOutcomes) {
       {"43", true, {"43\r"}, 43},
       {"41.5", true, {"41.5\r"}, 41.5},
       {"largest", true, {"1.7e38\r"}, 1.7e38},
+      {"beyond seven digits", true, {"10.0000001\r"}, 10},
       // Forms that are asked for again.
       {"word", true, {"abc\r", "5\r"}, 5, "", {"N: abc", kRedo, "N: 5"}},
       {"two items", true, {"1 2\r", "1,2\r", "3\r"}, 3, "", {"N: 1 2", kRedo, "N: 1,2", kRedo, "N: 3"}},
@@ -114,7 +115,7 @@ TEST(LineInput, AnswersAndOutcomes) {
     EXPECT_EQ(status, c.status);
     if (c.status == -1) {
       EXPECT_TRUE(backend.finished()) << "the input ends with the Enter of its answer";
-      EXPECT_EQ(value, c.value);
+      EXPECT_EQ(value, static_cast<float>(c.value)) << "a number answer is a single precision real";
       EXPECT_EQ(text, c.text);
     }
     if (!c.lines.empty()) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -117,15 +118,65 @@ TEST(SaveFailure, FolderRemovedAfterTheDialog) {
                 [](HeadlessRun&, const fs::path& folder) { fs::create_directories(folder); }, false});
 }
 
-TEST(SaveFailure, ReadOnlyFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
-  failThenSave({"read-only folder",
+// The label is on the window before the file work starts; a failure's reason goes to
+// standard error and into the window's title, and a good save puts the title back.
+TEST(SaveFailure, LabelShownFirstAndReasonToldOutside) {
+  TempFolder folder;
+  const std::string path = folder.file("sprite.bas");
+  HeadlessRun r;
+  openEditor(r.keys, 2, 1, path).key("s");
+  r.keys.mark([&] {
+    ASSERT_EQ(r.keys.shownScreens().size(), 1u) << "shown once, at the save";
+    EXPECT_EQ(glyphsAt(r.keys.shownScreens().back(), 22, 33, 6, 7), "SAVING");
+    EXPECT_EQ(r.keys.title(), "") << "a good save leaves the title alone";
+    r.machine.files.faults.at = FileFaults::At::Open;
+    testing::internal::CaptureStderr();
+  });
+  r.keys.key("s");
+  r.keys.mark([&] {
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "qor: cannot save " + path + ": Disk full\n");
+    ASSERT_EQ(r.keys.shownScreens().size(), 2u);
+    EXPECT_EQ(glyphsAt(r.keys.shownScreens().back(), 22, 33, 6, 7), "SAVING") << "shown before the open failed";
+    EXPECT_EQ(glyphsAt(r.machine.screen, 22, 33, 6, 40), "FAILED");
+    EXPECT_EQ(r.keys.title(), "QOR: not saved: Disk full");
+    r.machine.files.faults = FileFaults{};
+  });
+  r.keys.key("s");
+  bool done = false;
+  r.keys.mark([&] {
+    EXPECT_EQ(r.keys.title(), "QOR");
+    EXPECT_EQ(r.run.SaveFailure, "");
+    done = true;
+  });
+  EXPECT_EQ(r.start(), kScriptEnded);
+  EXPECT_TRUE(done);
+}
+
+// A file-size limit smaller than the new file: the save gets the error instead of the
+// process ending, and editing goes on.
+TEST(SaveFailure, FileSizeLimit) {
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  failThenSave({"file-size limit",
+                [&](HeadlessRun&, const fs::path&) {
+                  struct rlimit limit = before;
+                  limit.rlim_cur = kOldFile.size() + 20;
+                  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+                },
+                [&](HeadlessRun& r, const fs::path&) {
+                  EXPECT_EQ(r.run.SaveFailure, "File too large");
+                  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+                }});
+}
+
+TEST(SaveFailure, ReadOnlyFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+  failThenSave({"read-only file",
                 [](HeadlessRun&, const fs::path& folder) {
-                  fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                                  fs::perm_options::remove);
+                  fs::permissions(folder / "sprite.bas", fs::perms::owner_read | fs::perms::group_read);
                 },
                 [](HeadlessRun&, const fs::path& folder) {
-                  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+                  fs::permissions(folder / "sprite.bas", fs::perms::owner_write, fs::perm_options::add);
                 }});
 }
 
