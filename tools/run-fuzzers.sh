@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for a bounded time, starting from the committed seed corpus
-# (copied, so the committed seeds stay as they are). Fails on any finding.
+# (copied, so the committed seeds stay as they are) and with the target's dictionary
+# tests/fuzz/NAME.dict where there is one. Fails on any finding.
 set -euo pipefail
 build=$1
 seconds=$2
@@ -12,9 +13,11 @@ for target in "$(cd "$build" && pwd)"/tests/fuzz/*_fuzz; do
   name=$(basename "$target" _fuzz)
   mkdir -p "$work/$name"
   cp "$root/tests/fuzz/corpus/$name"/* "$work/$name"/
+  dictionary=()
+  [ -f "$root/tests/fuzz/$name.dict" ] && dictionary=(-dict="$root/tests/fuzz/$name.dict")
   echo "fuzzing $name for ${seconds}s"
   if ! (cd "$work" && "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-        -print_final_stats=1 "$work/$name" 2>"$work/$name.log"); then
+        -print_final_stats=1 "${dictionary[@]}" "$work/$name" 2>"$work/$name.log"); then
     tail -60 "$work/$name.log"
     echo "fuzz target $name found a fault"
     status=1
