@@ -1,5 +1,6 @@
 // A soak: a million random keys through the whole program on the headless backend,
-// with the editor's invariants checked after every pass and every save read back.
+// with the editor's invariants checked after every pass and every save read back, then
+// every change undone and redone.
 // Prints passes per second and peak memory; fails on the first fault.
 // qor_soak [KEYS] [SEED]
 #include <sys/resource.h>
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("soak: %d keys, seed %u, 60 x 42 sprite: %d passes in %.2f s = %.0f passes/s, %d saves checked\n",
               keyCount, seed, keys.passes(), seconds, keys.passes() / seconds, keys.savesChecked());
+  std::printf("soak: %zu changes in the history; the end pressed Ctrl+Z %d times and Ctrl+Y %d times\n",
+              run.history.changeCount(), keys.undoPresses(), keys.redoPresses());
   std::printf("soak: peak memory %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   if (!keys.fault().empty() || status != qor::kScriptEnded) {
     std::printf("soak: FAULT (status %d): %s\n", status, keys.fault().c_str());

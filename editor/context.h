@@ -11,9 +11,15 @@ struct Editor {
   RunParameters& params;
   EditorState& state;
   std::string& saveFailure;
+  SpriteHistory& history;
 
   Editor(Machine& m, Run& run)
-      : machine(m), screen(m.screen), params(run.params), state(run.state), saveFailure(run.SaveFailure) {}
+      : machine(m),
+        screen(m.screen),
+        params(run.params),
+        state(run.state),
+        saveFailure(run.SaveFailure),
+        history(run.history) {}
 };
 
 // Where a pass goes after a step.

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/sprite_history.h"
+
 namespace qor {
 
 // A screen position, or a grid corner of the CellGrid.
@@ -50,6 +52,7 @@ struct Run {
   std::vector<std::uint8_t> StartSprite;
   // Why the last save failed, in words for the user; "" after one that succeeded.
   std::string SaveFailure;
+  SpriteHistory history;  // every change to the Sprite, for undo and redo
 };
 
 }  // namespace qor

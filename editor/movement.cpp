@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/screen_layout.h"
+#include "editor/undo.h"
 #include "platform/backend.h"
 
 namespace qor {
@@ -19,6 +20,7 @@ Next moveCursor(Editor& editor, int dx, int dy) {
   if (s.FmFlag == 1) {
     s.Cursor.x = std::clamp(s.Cursor.x, 4, editor.params.GW());
     s.Cursor.y = std::clamp(s.Cursor.y, 4, editor.params.GH());
+    recordChange(editor, cellBlockAt(s.Cursor), s.DrawColour, s.BackgroundColour);
     PaintCell(editor, s.Cursor, s.DrawColour);
   }
   return Next::Clamp;

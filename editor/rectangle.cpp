@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/screen_layout.h"
+#include "editor/undo.h"
 
 namespace qor {
 namespace {
@@ -30,16 +31,17 @@ Next rectangleToggle(Editor& editor) {
 Next rectangleFill(Editor& editor) {
   EditorState& s = editor.state;
   const Point a = s.RectAnchor, c = s.Cursor;
+  const bool filled = a.x != c.x && a.y != c.y;
+  const CellBlock block{std::min(cellIndex(a.x), cellIndex(c.x)), std::min(cellIndex(a.y), cellIndex(c.y)),
+                        std::max(cellIndex(a.x), cellIndex(c.x)) - 1, std::max(cellIndex(a.y), cellIndex(c.y)) - 1};
+  if (filled) recordChange(editor, block, s.DrawColour, s.BackgroundColour, true);
   editor.screen.fillBox(a.x, a.y, c.x, c.y, s.DrawColour);
   RedrawGridLines(editor);
   s.RectMode = s.RectMode - 1;
   // The block's Preview pixels: the four corner orders all come to this box.
-  if (a.x != c.x && a.y != c.y) {
-    const int left = std::min(cellIndex(a.x), cellIndex(c.x)), right = std::max(cellIndex(a.x), cellIndex(c.x)) - 1;
-    const int top = std::min(cellIndex(a.y), cellIndex(c.y)), bottom = std::max(cellIndex(a.y), cellIndex(c.y)) - 1;
-    editor.screen.fillBox(layout::kPreviewX + left, layout::kPreviewY + top, layout::kPreviewX + right,
-                          layout::kPreviewY + bottom, s.DrawColour);
-  }
+  if (filled)
+    editor.screen.fillBox(layout::kPreviewX + block.left, layout::kPreviewY + block.top,
+                          layout::kPreviewX + block.right, layout::kPreviewY + block.bottom, s.DrawColour);
   return Next::Top;
 }
 

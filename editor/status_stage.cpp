@@ -5,7 +5,9 @@
 #include "editor/movement.h"
 #include "editor/painting.h"
 #include "editor/rectangle.h"
+#include "editor/undo.h"
 #include "export/save.h"
+#include "platform/keys.h"
 #include "startend/exit_confirmation.h"
 
 namespace qor {
@@ -75,6 +77,8 @@ Next runStatusStep(Editor& editor, int step) {
       break;
     case 15:
       if (sweepsIdle(s) && is(key, "b", "B")) return fillAllCommand(editor);
+      if (sweepsIdle(s) && key == keys::kCtrlZ) return undoCommand(editor);
+      if (sweepsIdle(s) && key == keys::kCtrlY) return redoCommand(editor);
       break;
     case 16:
       if (sweepsIdle(s) && is(key, "-", "_")) s.PalettePointer = s.PalettePointer - 1;

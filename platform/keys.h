@@ -9,6 +9,8 @@ inline const std::string kEscape = "\x1b";
 inline const std::string kBackspace = "\b";
 inline const std::string kTab = "\t";
 inline const std::string kCtrlC = "\x03";
+inline const std::string kCtrlY = "\x19";
+inline const std::string kCtrlZ = "\x1a";
 inline std::string extended(unsigned char scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
 inline const std::string kUp = extended(0x48);
 inline const std::string kLeft = extended(0x4B);

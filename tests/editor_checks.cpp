@@ -7,6 +7,7 @@
 #include "editor/command_loop.h"
 #include "export/basic_export.h"
 #include "export/sprite_reader.h"
+#include "platform/keys.h"
 #include "tests/editor_fixture.h"
 
 namespace qor::test {
@@ -14,18 +15,25 @@ namespace {
 
 constexpr int kCursorBoxStep = 21;  // the step of a pass that draws the CursorBox
 
+std::optional<InputEvent> press(const std::string& key) { return InputEvent{InputEvent::Kind::Key, key}; }
+
 }  // namespace
 
 std::optional<InputEvent> InvariantBackend::poll(const Screen& screen, PollPoint where, int step) {
   if (where == PollPoint::Boundary && step == kCursorBoxStep && !run_.state.RectMode) cursorBoxDrawn();
   if (where == PollPoint::Boundary && step == kLastStep) clamped_ = true;
+  const bool editorKeyRead = where == PollPoint::KeyRead && atEditorKeyRead_;
+  atEditorKeyRead_ = where == PollPoint::Boundary && step == kKeyReadStep - 1;
   if (where == PollPoint::KeyRead && screen.mode() == kMode320 && !breaking_) {
+    if (passes_ == 0) started_ = spriteSeen(screen);
     ++passes_;
     if (fault_.empty()) check(screen);
     clamped_ = false;
   }
   if (where == PollPoint::KeyRead) checkFixedPoint(screen);
-  auto event = HeadlessBackend::poll(screen, where, step);
+  auto event = editorKeyRead && finished() && !breaking_ && ending_ != Ending::Done
+                    ? undoAndRedoAll(screen)
+                    : HeadlessBackend::poll(screen, where, step);
   if (event) fixedScreen_.reset();
   // The break report prints over the editor screen; the run ends after it.
   if (event && event->kind == InputEvent::Kind::Break) breaking_ = true;
@@ -51,6 +59,37 @@ void InvariantBackend::checkFixedPoint(const Screen& screen) {
   if (!same && fault_.empty())
     fault_ = "pass " + std::to_string(passes_) + ": the pass after a fixed point changed " +
              (fixedState_ == run_.state ? "the screen" : "the state");
+}
+
+InvariantBackend::SpriteSeen InvariantBackend::spriteSeen(const Screen& screen) const {
+  return {previewPixels(screen, run_.params), run_.state.BackgroundColour};
+}
+
+// Ctrl+Y while there is something to redo, to reach the newest Sprite; then Ctrl+Z
+// while there is something to undo, and Ctrl+Y again to the end, each end checked. A
+// running sweep ignores the keys for a while.
+std::optional<InputEvent> InvariantBackend::undoAndRedoAll(const Screen& screen) {
+  const SpriteHistory& history = run_.history;
+  const auto fail = [this](const char* what) {
+    if (fault_.empty()) fault_ = "pass " + std::to_string(passes_) + ": " + what;
+  };
+  if (ending_ == Ending::Script) ending_ = Ending::ToNewest;
+  if (ending_ == Ending::ToNewest) {
+    if (history.canRedo()) return ++redoPresses_, press(keys::kCtrlY);
+    newest_ = spriteSeen(screen);
+    ending_ = Ending::Undoing;
+  }
+  if (ending_ == Ending::Undoing) {
+    if (history.canUndo()) return ++undoPresses_, press(keys::kCtrlZ);
+    if (spriteSeen(screen) != started_) fail("undoing everything does not give back the starting Sprite");
+    ending_ = Ending::Redoing;
+  }
+  if (ending_ == Ending::Redoing) {
+    if (history.canRedo()) return ++redoPresses_, press(keys::kCtrlY);
+    if (spriteSeen(screen) != newest_) fail("redoing everything does not give back the newest Sprite");
+    ending_ = Ending::Done;
+  }
+  return HeadlessBackend::poll(screen, PollPoint::KeyRead, 0);
 }
 
 // The CursorBox's redraw of the neighbouring cells' grid lines removes a box left on
@@ -125,7 +164,7 @@ void InvariantBackend::check(const Screen& screen) {
 }
 
 void addRandomKeys(HeadlessBackend& keys, std::mt19937& random, int count, int saveEvery, int pauseEvery) {
-  static const std::string kCommon = "+-fF dDbBopklOPKLrR0123456789";
+  static const std::string kCommon = "+-fF dDbBopklOPKLrR0123456789" + keys::kCtrlZ + keys::kCtrlY;
   static const std::string kSweeps = ",.<>";
   std::uniform_int_distribution<int> percent(0, 99), common(0, static_cast<int>(kCommon.size()) - 1);
   std::uniform_int_distribution<int> sweep(0, 3), trap(kTrapUp, kTrapDown), step(1, kLastStep);

@@ -19,6 +19,10 @@ namespace qor::test {
 // With checkSaves, the file of every save must read back as exactly the Preview. A key
 // read the platform calls a fixed point must be followed, when no input came, by a key
 // read that finds the same screen and the same state.
+// When the script runs out at the editor's key read, the backend redoes everything
+// (Ctrl+Y until nothing is left to redo), undoes everything and checks that the Sprite
+// and the BackgroundColour are those the editor started with, then redoes everything
+// again and checks that they are the newest ones once more.
 class InvariantBackend : public HeadlessBackend {
  public:
   explicit InvariantBackend(const Run& run, bool checkSaves = false) : run_(run), checkSaves_(checkSaves) {}
@@ -31,6 +35,9 @@ class InvariantBackend : public HeadlessBackend {
   int passes() const { return passes_; }
   // Fixed points whose next pass was checked to be the same.
   int fixedPointsChecked() const { return fixedPoints_; }
+  // The Ctrl+Z and Ctrl+Y presses of the undo and redo of everything at the end.
+  int undoPresses() const { return undoPresses_; }
+  int redoPresses() const { return redoPresses_; }
   int savesChecked() const { return saves_; }
   bool sawRectMode() const { return sawRect_; }
   bool sawFm() const { return sawFm_; }
@@ -41,6 +48,15 @@ class InvariantBackend : public HeadlessBackend {
   void check(const Screen& screen);
   std::string saveFault(const Screen& screen) const;
   void checkFixedPoint(const Screen& screen);
+  std::optional<InputEvent> undoAndRedoAll(const Screen& screen);
+
+  // A Sprite as the Preview shows it, with its BackgroundColour.
+  struct SpriteSeen {
+    std::vector<int> pixels;
+    int background = 0;
+    bool operator==(const SpriteSeen&) const = default;
+  };
+  SpriteSeen spriteSeen(const Screen& screen) const;
 
   const Run& run_;
   bool checkSaves_;
@@ -53,6 +69,10 @@ class InvariantBackend : public HeadlessBackend {
   EditorState fixedState_;
   bool sawRect_ = false, sawFm_ = false;
   std::string fault_;
+  bool atEditorKeyRead_ = false;  // the last poll was the boundary before the key read
+  enum class Ending { Script, ToNewest, Undoing, Redoing, Done } ending_ = Ending::Script;
+  SpriteSeen started_, newest_;  // the Sprite at the first pass, and with everything redone
+  int undoPresses_ = 0, redoPresses_ = 0;
 };
 
 // Random editor keys: letters and digits that act or do nothing, a rare palette sweep,

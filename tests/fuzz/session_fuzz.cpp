@@ -1,7 +1,9 @@
 // Fuzzes a whole run on the headless backend: the first two bytes choose the sprite's
-// size, the rest become keys, extended keys, keypad arrows pressed at a key read or
-// arriving after any step of a pass, idle reads and Ctrl+Break. After every pass the
-// editor's invariants must hold and every save's file must read back as the Preview.
+// size, the rest become keys (Ctrl+Z and Ctrl+Y among them), extended keys, keypad
+// arrows pressed at a key read or arriving after any step of a pass, idle reads and
+// Ctrl+Break. After every pass the editor's invariants must hold and every save's file
+// must read back as the Preview; at the end undoing everything must give back the
+// blank Sprite.
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kEditorKeys = "+-=_,.<>fFdDbBrRsSoOpPkKlL 0123456789\x1bynYNq\r";
+constexpr const char* kEditorKeys = "+-=_,.<>fFdDbBrRsSoOpPkKlL 0123456789\x1bynYNq\r\x1a\x19";
 
 void script(qor::HeadlessBackend& keys, const std::uint8_t* data, size_t size) {
   using namespace qor::keys;

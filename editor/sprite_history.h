@@ -1,0 +1,76 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace qor {
+
+// A block of sprite pixels: columns left..right and rows top..bottom, all included.
+struct CellBlock {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// What a change to the Sprite was: a block painted in one colour, and the
+// BackgroundColour before and after.
+struct ChangeFacts {
+  CellBlock block;
+  int colour = 0;
+  int oldBackground = 0, newBackground = 0;
+  bool gridRedrawn = false;  // the command redrew every grid line (a fill)
+};
+
+// Every change of the run, for undo and redo. A change keeps only what it altered:
+// the cells whose colour it changed, as runs of neighbouring cells (in row order) that
+// had one old colour, the colour it painted and the two background colours. Memory
+// grows with what the changes altered, never with copies of the Sprite.
+class SpriteHistory {
+ public:
+  // A cell's index is row * SpriteWidth + column; its old colour comes from oldColour.
+  // A change that alters no cell and not the background is not kept; any other drops
+  // what could be redone.
+  void record(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour);
+
+  bool canUndo() const { return done_ > 0; }
+  bool canRedo() const { return done_ < changes_.size(); }
+  std::size_t changeCount() const { return changes_.size(); }
+
+  // A step back or forward: paint(index, colour) for every cell the change altered,
+  // and the BackgroundColour and whether the grid lines want redrawing, returned.
+  struct Restored {
+    int background;
+    bool gridRedrawn;
+  };
+  Restored undo(const std::function<void(int index, int colour)>& paint);
+  Restored redo(const std::function<void(int index, int colour)>& paint);
+
+  // The Sprite as it is now has been saved; unsavedChanges() holds while it differs
+  // from the one last saved (or from the one the run started with, before any save).
+  void markSaved() { saved_ = done_; }
+  bool unsavedChanges() const { return done_ != saved_; }
+
+  // Bytes held, capacity included.
+  std::size_t memoryUsed() const;
+
+ private:
+  struct CellRun {
+    std::uint16_t first;  // index of the first cell
+    std::uint16_t count;
+    std::uint8_t oldColour;
+  };
+  struct Change {
+    std::uint32_t firstRun;  // its runs go up to the next change's firstRun
+    std::uint8_t colour, oldBackground, newBackground;
+    bool gridRedrawn;
+  };
+  static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
+
+  std::size_t runsEnd(std::size_t change) const;
+
+  std::vector<Change> changes_;
+  std::vector<CellRun> runs_;
+  std::size_t done_ = 0;   // changes_[0 .. done_) are in effect
+  std::size_t saved_ = 0;  // done_ at the last save; kNever once that state is gone
+};
+
+}  // namespace qor

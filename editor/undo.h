@@ -1,0 +1,20 @@
+#pragma once
+#include "editor/context.h"
+
+namespace qor {
+
+// The one-cell block of the cell whose top-left grid corner is at.
+CellBlock cellBlockAt(Point at);
+
+// Called by a command just before it paints: the block's cells are about to take
+// `colour` and the BackgroundColour to become newBackground; gridRedrawn when the
+// command redraws every grid line.
+void recordChange(Editor& editor, CellBlock block, int colour, int newBackground, bool gridRedrawn = false);
+
+// Ctrl+Z: the last change taken back, in both copies of the Sprite and the
+// BackgroundColour; the Cursor, the colours and the modes stay.
+Next undoCommand(Editor& editor);
+// Ctrl+Y: the last change taken back made again.
+Next redoCommand(Editor& editor);
+
+}  // namespace qor
