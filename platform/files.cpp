@@ -276,10 +276,14 @@ void Files::putBesideInPlace() {
       fail(error);
     }
     unnamed_ = false;
+  } else {
+    closeFile();
   }
-  closeFile();
+  // Right after the link, so that a kill between the two leaves the beside-file for
+  // as short a time as can be.
   if (::rename(besidePath_.c_str(), way_.target.c_str()) != 0) fail(errno);
   besidePath_.clear();
+  if (fd_ >= 0) closeFile();
 }
 
 void Files::rewriteInPlace() {
@@ -324,6 +328,8 @@ void Files::tryOut(std::string_view name) {
   const SaveWay way = chooseSaveWay(pathOf(name));
   if (way.error != 0) fail(way.error);
   if (way.kind == SaveWay::Kind::Ordinary) return;
+  // A beside-file that a killed save of an earlier run left is no file of the user's.
+  if (way.exists) takeUpLeftover(besideName(way));
   const int created = way.exists ? 0 : O_CREAT | O_EXCL;
   const int fd = ::open(way.target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | created, 0666);
   if (fd < 0) fail(errno);

@@ -62,7 +62,7 @@ class Files {
   bool isOpen() const { return fd_ >= 0; }
   // Finds out whether a ReplaceWhole output can write the name: a FileError when it
   // cannot. Leaves no file behind, changes none, and never waits (a FIFO is not
-  // opened).
+  // opened). A beside-file that a killed save left is removed.
   void tryOut(std::string_view name);
 
   FileFaults faults;

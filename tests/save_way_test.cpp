@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -261,6 +262,70 @@ TEST(SaveWays, NamedBesideFileWhereUnnamedOnesAreLacking) {
   });
   EXPECT_EQ(r.start(), kScriptEnded);
   EXPECT_TRUE(checked);
+}
+
+// The probe of the next run takes up the beside-file of a save killed between linking
+// and renaming it; the file itself stays as it is.
+TEST(SaveWays, ProbeTakesUpTheBesideFileOfAKilledSave) {
+  TempFolder folder;
+  const std::string name = folder.file("sprite.bas");
+  writeFile(name, "old");
+  writeFile(folder.file(".sprite.bas.qor-save"), "left by a killed save");
+  HeadlessRun r;
+  r.keys.answer("2").answer("1").answer(name);
+  EXPECT_EQ(r.start(), kScriptEnded);
+  EXPECT_EQ(readFile(name), "old");
+  EXPECT_EQ(entriesIn(folder.path), 1u);
+}
+
+// The folders that other_owner_test.sh makes as root: a sticky one open to all with
+// root's files, and one shared by a group with a group-writable file of root's.
+struct OtherOwnerFolders {
+  fs::path sticky, shared;
+  bool given = false;
+  OtherOwnerFolders() {
+    const char* both = std::getenv("QOR_OTHER_OWNER_FOLDERS");
+    if (!both) return;
+    const std::string text = both;
+    const auto colon = text.find(':');
+    sticky = text.substr(0, colon);
+    shared = text.substr(colon + 1);
+    given = colon != std::string::npos;
+  }
+};
+
+// In a sticky folder another user's file that all may write is rewritten in place;
+// one the user may not write is asked for again.
+TEST(OtherOwner, StickyFolder) {
+  const OtherOwnerFolders folders;
+  if (!folders.given) GTEST_SKIP() << "run by other_owner_test.sh";
+  const std::string open = (folders.sticky / "open.bas").string();
+  EXPECT_FALSE(saveOnce(open, [](HeadlessRun&) {}));
+  EXPECT_EQ(readFile(open), kSaved);
+  EXPECT_EQ(statOf(open).st_uid, 0u) << "still root's";
+  EXPECT_EQ(entriesIn(folders.sticky), 2u);
+
+  HeadlessRun r;
+  const std::string theirs = (folders.sticky / "theirs.bas").string(), mine = (folders.sticky / "mine.bas").string();
+  r.keys.answer("2").answer("1").answer(theirs).answer(mine);
+  EXPECT_EQ(r.start(), kScriptEnded);
+  EXPECT_EQ(r.run.params.OutputFileName, mine) << "asked again";
+  EXPECT_EQ(readFile(theirs), "theirs");
+  EXPECT_EQ(entriesIn(folders.sticky), 2u);
+}
+
+// A group member saving the group's file leaves it the owner's and the group's.
+TEST(OtherOwner, SharedGroupFile) {
+  const OtherOwnerFolders folders;
+  if (!folders.given) GTEST_SKIP() << "run by other_owner_test.sh";
+  const std::string name = (folders.shared / "group.bas").string();
+  const struct stat before = statOf(name);
+  EXPECT_FALSE(saveOnce(name, [](HeadlessRun&) {}));
+  EXPECT_EQ(readFile(name), kSaved);
+  EXPECT_EQ(statOf(name).st_uid, before.st_uid);
+  EXPECT_EQ(statOf(name).st_gid, before.st_gid);
+  EXPECT_EQ(statOf(name).st_mode, before.st_mode);
+  EXPECT_EQ(entriesIn(folders.shared), 1u);
 }
 
 // The file read back as a sprite against the Preview; "" when they agree.
