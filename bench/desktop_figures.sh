@@ -31,7 +31,7 @@ results=$(mktemp "${TMPDIR:-/tmp}/qor_figures.XXXXXX")
 trap 'end_session; rm -rf "$QOR_DIR" "$results"' EXIT
 
 # CPU time of all the program's threads in ns, and their voluntary context switches.
-cpu_ns() { cat /proc/"$QOR_PID"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%d", t }'; }
+cpu_ns() { cat /proc/"$QOR_PID"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f", t }'; }
 wakeups() { cat /proc/"$QOR_PID"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
 
 # Files one figure of this run: record NAME VALUE.

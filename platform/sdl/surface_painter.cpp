@@ -11,15 +11,13 @@ namespace {
 // a row of changed tiles side by side is painted as one rectangle.
 constexpr int kTile = 16;
 
+// A pixel of a surface of 1 to 3 bytes a pixel (4 are written directly).
 void store(std::uint8_t* at, std::uint32_t value, int bytes) {
-  switch (bytes) {
-    case 4: std::memcpy(at, &value, 4); break;
-    case 2: {
-      const auto half = static_cast<std::uint16_t>(value);
-      std::memcpy(at, &half, 2);
-      break;
-    }
-    default: std::memcpy(at, &value, static_cast<size_t>(bytes)); break;
+  if (bytes == 2) {
+    const auto half = static_cast<std::uint16_t>(value);
+    std::memcpy(at, &half, 2);
+  } else {
+    std::memcpy(at, &value, static_cast<size_t>(bytes));
   }
 }
 
@@ -97,19 +95,30 @@ void SurfacePainter::paintPart(const Picture& picture, SDL_Surface* surface, int
   const auto rowAt = [&](int y) {
     return pixels + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch) + static_cast<size_t>(left) * bytes;
   };
+  // The picture's columns that the part shows, converted once a row to the surface's
+  // pixel format.
+  const int first = columns_[static_cast<size_t>(left - area_.x)];
+  const int last = columns_[static_cast<size_t>(right - 1 - area_.x)];
+  native_.resize(static_cast<size_t>(last - first + 1));
   for (int y = top; y < bottom;) {
     // One row of the surface is painted from the picture's row; the rows below it
     // that show the same picture row are copies of it.
     const int row = Letterbox::shownAt(y - area_.y, picture.height, area_.height);
     const int next = std::min(bottom, area_.y + Letterbox::firstShowing(row + 1, picture.height, area_.height));
-    std::uint8_t* out = rowAt(y);
     const Rgb* in = &picture.pixels[static_cast<size_t>(row) * static_cast<size_t>(picture.width)];
-    Rgb last = in[columns_[static_cast<size_t>(left - area_.x)]];
-    Uint32 value = SDL_MapRGB(surface->format, last.r, last.g, last.b);
-    for (int x = left; x < right; ++x, out += bytes) {
-      const Rgb colour = in[columns_[static_cast<size_t>(x - area_.x)]];
-      if (colour != last) last = colour, value = SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
-      store(out, value, bytes);
+    Rgb colour = in[first];
+    Uint32 value = SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
+    for (int x = first; x <= last; ++x) {
+      if (in[x] != colour) colour = in[x], value = SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
+      native_[static_cast<size_t>(x - first)] = value;
+    }
+    std::uint8_t* out = rowAt(y);
+    const int* column = &columns_[static_cast<size_t>(left - area_.x)];
+    if (bytes == 4) {
+      auto* pixel = reinterpret_cast<std::uint32_t*>(out);
+      for (int i = 0; i < right - left; ++i) pixel[i] = native_[static_cast<size_t>(column[i] - first)];
+    } else {
+      for (int i = 0; i < right - left; ++i, out += bytes) store(out, native_[static_cast<size_t>(column[i] - first)], bytes);
     }
     for (int copy = y + 1; copy < next; ++copy) std::memcpy(rowAt(copy), rowAt(y), span);
     y = next;

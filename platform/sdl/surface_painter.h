@@ -33,6 +33,7 @@ class SurfacePainter {
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
   Letterbox area_;
   std::vector<int> columns_;  // for each of the area's columns, the picture column it shows
+  std::vector<Uint32> native_;  // a picture row's pixels in the surface's format
 };
 
 }  // namespace qor::sdl
