@@ -2,6 +2,7 @@
 
 #include "editor/command_loop.h"
 #include "editor/movement.h"
+#include "editor/window_title.h"
 
 namespace qor {
 
@@ -45,6 +46,7 @@ void DrawEditorScreen(Machine& machine, Run& run) {
   Editor editor(machine, run);
   drawEditorFrame(editor);
   drawStartSprite(editor, run.StartSprite);
+  showWindowTitle(editor);
   CommandLoop(machine, run);
 }
 

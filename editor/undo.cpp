@@ -2,6 +2,7 @@
 
 #include "editor/movement.h"
 #include "editor/screen_layout.h"
+#include "editor/window_title.h"
 
 namespace qor {
 namespace {
@@ -19,6 +20,7 @@ auto cellPainter(Editor& editor) {
 void restore(Editor& editor, SpriteHistory::Restored restored) {
   editor.state.BackgroundColour = restored.background;
   if (restored.gridRedrawn) RedrawGridLines(editor);
+  showWindowTitle(editor);
 }
 
 }  // namespace
@@ -33,6 +35,7 @@ void recordChange(Editor& editor, CellBlock block, int colour, int newBackground
   const Screen& screen = editor.screen;
   editor.history.record({block, colour, editor.state.BackgroundColour, newBackground, gridRedrawn}, w,
                         [&](int index) { return screen.pixel(kPreviewX + index % w, kPreviewY + index / w); });
+  showWindowTitle(editor);
 }
 
 Next undoCommand(Editor& editor) {

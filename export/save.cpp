@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editor/screen_layout.h"
+#include "editor/window_title.h"
 #include "export/basic_export.h"
 #include "platform/cp866.h"
 
@@ -10,7 +11,6 @@ namespace qor {
 namespace {
 
 constexpr int kLabelRow = 22, kLabelColumn = 33;
-constexpr const char* kTitle = "QOR";
 
 void showLabel(Screen& screen, const char* text, int colour) {
   screen.locate(kLabelRow, kLabelColumn);
@@ -48,15 +48,15 @@ Next saveSprite(Editor& editor) {
   try {
     writeSprite(editor);
     showLabel(screen, "SAVING", 0);
-    if (!editor.saveFailure.empty()) editor.machine.setTitle(kTitle);
     editor.saveFailure.clear();
+    editor.history.markSaved();
   } catch (const FileError& error) {
     showLabel(screen, "FAILED", layout::kMarkColour);
     editor.saveFailure = error.reason();
     const std::string name = cp866::toUtf8(editor.params.OutputFileName);
     std::fprintf(stderr, "qor: cannot save %s: %s\n", name.c_str(), error.reason().c_str());
-    editor.machine.setTitle(std::string(kTitle) + ": not saved: " + error.reason());
   }
+  showWindowTitle(editor);
   screen.setTextColour(colour);
   return Next::Top;
 }

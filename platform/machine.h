@@ -33,7 +33,12 @@ class Machine {
 
   // Shows the screen at once, before work that may take a while.
   void show() { backend_.show(screen); }
-  void setTitle(std::string_view title) { backend_.setTitle(title); }
+  // The window's title (UTF-8); the backend is told only when it changes.
+  void setTitle(std::string_view title) {
+    if (title == title_) return;
+    title_ = title;
+    backend_.setTitle(title);
+  }
 
   // Line input after a prompt; a wrong answer gets "Redo from start" and the prompt again.
   double inputNumber(std::string_view prompt);
@@ -90,6 +95,7 @@ class Machine {
   ScreenSnapshot screenAtIdle_;
   std::array<bool, 4> trapsAtIdle_{};
   std::function<bool()> runStateChanged_;
+  std::string title_;
 };
 
 }  // namespace qor

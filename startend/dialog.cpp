@@ -1,5 +1,6 @@
 #include "startend/dialog.h"
 
+#include "editor/window_title.h"
 #include "startend/dialog_texts.h"
 
 namespace qor {
@@ -47,6 +48,7 @@ void runDialog(Machine& machine, RunParameters& params) {
     screen.setTextColour(7);
     params.OutputFileName = textOr(machine, dialog_texts::kFilePrompt, defaultFile.c_str());
   } while (!probeOutputFile(machine.files, params.OutputFileName));
+  machine.setTitle(windowTitle({params.OutputFileName, false, ""}));
   params.XVarName = textOr(machine, dialog_texts::kXVarPrompt, "x");
   params.YVarName = textOr(machine, dialog_texts::kYVarPrompt, "y");
   screen.print(dialog_texts::kPressAnyKey, true);

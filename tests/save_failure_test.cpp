@@ -128,7 +128,7 @@ TEST(SaveFailure, LabelShownFirstAndReasonToldOutside) {
   r.keys.mark([&] {
     ASSERT_EQ(r.keys.shownScreens().size(), 1u) << "shown once, at the save";
     EXPECT_EQ(glyphsAt(r.keys.shownScreens().back(), 22, 33, 6, 7), "SAVING");
-    EXPECT_EQ(r.keys.title(), "") << "a good save leaves the title alone";
+    EXPECT_EQ(r.keys.title(), "QOR - sprite.bas") << "a good save names the file, unmarked";
     r.machine.files.faults.at = FileFaults::At::Open;
     testing::internal::CaptureStderr();
   });
@@ -138,13 +138,13 @@ TEST(SaveFailure, LabelShownFirstAndReasonToldOutside) {
     ASSERT_EQ(r.keys.shownScreens().size(), 2u);
     EXPECT_EQ(glyphsAt(r.keys.shownScreens().back(), 22, 33, 6, 7), "SAVING") << "shown before the open failed";
     EXPECT_EQ(glyphsAt(r.machine.screen, 22, 33, 6, 40), "FAILED");
-    EXPECT_EQ(r.keys.title(), "QOR: not saved: Disk full");
+    EXPECT_EQ(r.keys.title(), "QOR - sprite.bas - not saved: Disk full");
     r.machine.files.faults = FileFaults{};
   });
   r.keys.key("s");
   bool done = false;
   r.keys.mark([&] {
-    EXPECT_EQ(r.keys.title(), "QOR");
+    EXPECT_EQ(r.keys.title(), "QOR - sprite.bas");
     EXPECT_EQ(r.run.SaveFailure, "");
     done = true;
   });

@@ -130,7 +130,7 @@ TEST(SaveWays, FifoWithoutAReaderNeverBlocks) {
     char buffer[4096];
     const ssize_t n = ::read(reader, buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(n, 0))), kSaved);
-    EXPECT_EQ(r.keys.title(), "QOR");
+    EXPECT_EQ(r.keys.title(), "QOR - pipe.bas");
     checked = true;
   });
   EXPECT_EQ(r.start(), kScriptEnded);

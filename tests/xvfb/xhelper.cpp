@@ -4,7 +4,8 @@
 //
 //   qor_xhelper numlock                  print the Num Lock state, on or off
 //   qor_xhelper close WINDOW             ask the window to close (WM_DELETE_WINDOW)
-//   qor_xhelper first-frame NAME MS      wait for a window of that name to show a pixel
+//   qor_xhelper first-frame NAME MS      wait for a window of that name (or whose title
+//                                        is "NAME - " and a file's name) to show a pixel
 //                                        that is not black; print the wall-clock time
 //                                        (ns since the epoch) it was first seen, and
 //                                        the window
@@ -89,7 +90,8 @@ std::optional<Window> windowNamed(Display* display, const std::string& name) {
   for (unsigned i = 0; i < count && !found; ++i) {
     char* title = nullptr;
     if (XFetchName(display, children[i], &title) && title) {
-      if (name == title) found = children[i];
+      const std::string text = title;
+      if (text == name || text.starts_with(name + " - ")) found = children[i];
       XFree(title);
     }
   }
