@@ -156,7 +156,7 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
   std::string error;
   const std::unique_ptr<Backend> backend = openBackend(error);
   if (!backend) {
-    err << "qor: cannot open a window: " << error << "\n";
+    err << "qor: " << error << "\n";
     return 1;
   }
   Machine machine(*backend);

@@ -30,7 +30,8 @@ std::string usageText();
 // refusal, "FILE:LINE: expected ...".
 std::string prepareRun(const std::string& file, Run& run);
 
-// Opens the window for a run; nothing, with error set, when there is none.
+// Opens the window for a run; nothing, with error set to the sentence saying why
+// ("cannot open a window on :1: ..."), when there is none.
 using BackendOpener = std::function<std::unique_ptr<Backend>(std::string& error)>;
 
 // The whole of qor: reads the command line, prints to out and err, opens a window

@@ -13,6 +13,7 @@
 #include "platform/program_end.h"
 #include "platform/render.h"
 #include "platform/screen_snapshot.h"
+#include "platform/sdl/no_window.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/surface_painter.h"
 
@@ -210,6 +211,7 @@ void SdlBackend::State::waitForInput(const Screen& screen) {
 namespace {
 
 bool startsVideo(std::string& error) {
+  const sdl::StandardErrorSilenced quiet;
   if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
   error = SDL_GetError();
   SDL_Quit();
@@ -235,7 +237,7 @@ bool startVideo(std::string& error) {
     if (startsVideo(why)) return true;
     tried += (tried.empty() ? "" : "; ") + why;
   }
-  error = "no display to show a window on" + (tried.empty() ? std::string() : " (" + tried + ")");
+  error = tried.empty() ? "no display to show a window on" : tried;
   return false;
 }
 
@@ -245,12 +247,15 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   // The picture goes to the window's own pixel buffer, drawn by the program: SDL is not
   // to put OpenGL between them, nor to load it to find out whether it could.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (!startVideo(error)) return nullptr;
+  if (!startVideo(error)) {
+    error = sdl::noWindowReason(error);
+    return nullptr;
+  }
   auto state = std::make_unique<State>();
   state->window = SDL_CreateWindow("QOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!state->window) {
-    error = SDL_GetError();
+    error = sdl::noWindowReason(SDL_GetError());
     return nullptr;
   }
   SDL_SetWindowMinimumSize(state->window, kSmallestWidth, kSmallestHeight);
