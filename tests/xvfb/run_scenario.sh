@@ -13,6 +13,7 @@
 #   --contains TEXT   the file NAME holds TEXT
 #   --only-file       the program's folder holds nothing but the file NAME
 #   --no-gl           no OpenGL library is mapped into the program at the end
+#   --title TEXT      the window's title at the end is TEXT
 #   --memory-below M  the program's peak resident memory (VmHWM) at the end is below
 #                     M MiB
 #   --address-space-below M
@@ -26,7 +27,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 set -f  # key words such as l*41 are no file patterns
 
-build='' open='' expect_exit='' file='' or_scenario='' contains='' only_file='' no_gl='' memory_below='' space_below=''
+build='' open='' expect_exit='' file='' or_scenario='' contains='' only_file='' no_gl='' title='' memory_below='' space_below=''
 while [ $# -gt 1 ]; do
   case $1 in
     --build) build=$2; shift 2 ;;
@@ -37,6 +38,7 @@ while [ $# -gt 1 ]; do
     --contains) contains=$2; shift 2 ;;
     --only-file) only_file=1; shift ;;
     --no-gl) no_gl=1; shift ;;
+    --title) title=$2; shift 2 ;;
     --memory-below) memory_below=$2; shift 2 ;;
     --address-space-below) space_below=$2; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
@@ -176,6 +178,16 @@ set_numlock off
 
 play "$scenario"
 [ "$failed" = 0 ] || exit 1
+
+if [ -n "$title" ]; then
+  # The last press may take a moment to reach the title, more on a loaded machine.
+  for _ in 1 2 3 4 5; do
+    shown_title=$(xdotool getwindowname "$WINDOW" 2>/dev/null)
+    [ "$shown_title" = "$title" ] && break
+    sleep 0.3
+  done
+  if [ "$shown_title" = "$title" ]; then echo "the title is $title"; else fail "the title is '$shown_title', not '$title'"; fi
+fi
 
 # What the program has mapped and how much memory it has used, while it still runs.
 if [ -n "$no_gl$memory_below$space_below" ] && qor_running; then
