@@ -22,6 +22,7 @@ void Screen::setMode(int mode) {
   cells_.assign(static_cast<size_t>(columns_ * rows_), TextCell{' ', static_cast<std::uint8_t>(textColour_ & 15)});
   row_ = column_ = 1;
   ++draws_;
+  ++changes_;
 }
 
 void Screen::locate(int row, int column) {
@@ -43,6 +44,7 @@ void Screen::clear() {
   std::fill(cells_.begin(), cells_.end(), TextCell{' ', static_cast<std::uint8_t>(textColour_ & 15)});
   row_ = column_ = 1;
   ++draws_;
+  ++changes_;
 }
 
 void Screen::print(std::string_view text, bool lineEnd) {
@@ -78,7 +80,9 @@ const TextCell& Screen::cell(int row, int column) const {
 void Screen::drawChar(int row, int column, std::uint8_t ch) {
   ++draws_;
   if (!graphics()) {
-    cells_[static_cast<size_t>((row - 1) * columns_ + (column - 1))] = {ch, static_cast<std::uint8_t>(textColour_ & 15)};
+    TextCell& cell = cells_[static_cast<size_t>((row - 1) * columns_ + (column - 1))];
+    const TextCell shown{ch, static_cast<std::uint8_t>(textColour_ & 15)};
+    if (cell != shown) cell = shown, ++changes_;
     return;
   }
   static const std::array<std::uint8_t, 8> kBlank{};
@@ -92,6 +96,7 @@ void Screen::drawChar(int row, int column, std::uint8_t ch) {
 void Screen::scrollUp() {
   ++scrolls_;
   ++draws_;
+  ++changes_;
   if (graphics()) {
     const size_t band = static_cast<size_t>(8 * width_);
     std::move(pixels_.begin() + band, pixels_.end(), pixels_.begin());
@@ -109,7 +114,8 @@ int Screen::colourIndex(int colour) const {
 
 void Screen::plot(int x, int y, std::uint8_t colour) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[static_cast<size_t>(y * width_ + x)] = colour;
+  std::uint8_t& pixel = pixels_[static_cast<size_t>(y * width_ + x)];
+  if (pixel != colour) pixel = colour, ++changes_;
 }
 
 void Screen::setPixel(int x, int y, int colour) {
@@ -150,7 +156,12 @@ void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
   const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), width_ - 1);
   const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), height_ - 1);
   if (left > right) return;
-  for (int y = top; y <= bottom; ++y) std::fill_n(pixels_.begin() + y * width_ + left, right - left + 1, c);
+  for (int y = top; y <= bottom; ++y) {
+    const auto from = pixels_.begin() + y * width_ + left, to = from + (right - left + 1);
+    if (std::find_if(from, to, [c](std::uint8_t pixel) { return pixel != c; }) == to) continue;
+    std::fill(from, to, c);
+    ++changes_;
+  }
 }
 
 void Screen::floodFill(int x, int y, int colour, int border) {

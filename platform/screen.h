@@ -69,6 +69,9 @@ class Screen {
   // Counts drawing operations and text output, so a backend or a test can tell that
   // something was drawn.
   std::uint64_t drawCount() const { return draws_; }
+  // Counts the changes to the picture: a drawing that leaves every pixel and every
+  // character as it was does not count.
+  std::uint64_t changeCount() const { return changes_; }
 
   // Where line input types, shown by the window as a blinking cursor.
   bool inputCursorShown() const { return inputCursor_; }
@@ -87,6 +90,7 @@ class Screen {
   bool inputCursor_ = false;
   std::uint64_t scrolls_ = 0;
   std::uint64_t draws_ = 0;
+  std::uint64_t changes_ = 0;
   std::vector<std::uint8_t> pixels_;
   std::vector<TextCell> cells_;
 };

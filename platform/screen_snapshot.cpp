@@ -5,8 +5,8 @@ namespace qor {
 bool ScreenSnapshot::matches(const Screen& screen) const {
   return taken_ && mode_ == screen.mode() && cursorRow_ == screen.cursorRow() &&
          cursorColumn_ == screen.cursorColumn() && textColour_ == screen.textColour() &&
-         inputCursor_ == screen.inputCursorShown() && scrolls_ == screen.scrollCount() && cells_ == screen.cells() &&
-         pixels_ == screen.pixels();
+         inputCursor_ == screen.inputCursorShown() && scrolls_ == screen.scrollCount() &&
+         changes_ == screen.changeCount();
 }
 
 void ScreenSnapshot::take(const Screen& screen) {
@@ -17,8 +17,7 @@ void ScreenSnapshot::take(const Screen& screen) {
   textColour_ = screen.textColour();
   inputCursor_ = screen.inputCursorShown();
   scrolls_ = screen.scrollCount();
-  cells_ = screen.cells();
-  pixels_ = screen.pixels();
+  changes_ = screen.changeCount();
 }
 
 }  // namespace qor

@@ -1,16 +1,17 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "platform/screen.h"
 
 namespace qor {
 
 // What the screen holds at a moment (its mode, picture, text cursor and text colour),
-// kept to tell later whether anything of it has changed.
+// kept to tell later whether anything of it has changed. The picture is told by the
+// screen's count of changes, so that a snapshot costs nothing to take or compare.
 class ScreenSnapshot {
  public:
-  // Whether the screen holds what it held when last taken; false before the first take.
+  // Whether nothing of the screen has changed since it was last taken; false before
+  // the first take.
   bool matches(const Screen& screen) const;
   void take(const Screen& screen);
   // Takes the screen when it differs from the snapshot; true when it did.
@@ -25,9 +26,7 @@ class ScreenSnapshot {
   int mode_ = 0;
   int cursorRow_ = 0, cursorColumn_ = 0, textColour_ = 0;
   bool inputCursor_ = false;
-  std::uint64_t scrolls_ = 0;
-  std::vector<TextCell> cells_;
-  std::vector<std::uint8_t> pixels_;
+  std::uint64_t scrolls_ = 0, changes_ = 0;
 };
 
 }  // namespace qor
