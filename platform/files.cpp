@@ -328,13 +328,16 @@ void Files::tryOut(std::string_view name) {
   const SaveWay way = chooseSaveWay(pathOf(name));
   if (way.error != 0) fail(way.error);
   if (way.kind == SaveWay::Kind::Ordinary) return;
-  // A beside-file that a killed save of an earlier run left is no file of the user's.
-  if (way.exists) takeUpLeftover(besideName(way));
-  const int created = way.exists ? 0 : O_CREAT | O_EXCL;
-  const int fd = ::open(way.target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | created, 0666);
-  if (fd < 0) fail(errno);
-  ::close(fd);
-  if (created != 0 && ::unlink(way.target.c_str()) != 0) fail(errno);
+  if (way.exists) {
+    // A beside-file that a killed save of an earlier run left is no file of the user's.
+    takeUpLeftover(besideName(way));
+    openOutput(name, OpenFor::KeepContents);
+    closeAll();
+  } else {
+    openOutput(name, OpenFor::CreateNew);
+    closeAll();
+    remove(name);
+  }
 }
 
 void Files::remove(std::string_view name) {

@@ -180,18 +180,41 @@ TEST(SaveWays, RootKeepsTheOwnerOfAUsersFile) {
   EXPECT_EQ(entriesIn(folder.path), 1u);
 }
 
-TEST(SaveWays, ExtendedAttributesAreKept) {
+// An access ACL as the file system stores it: the owner rw, user 65534 rw, the group
+// r, the mask rw, others nothing.
+std::string accessAcl() {
+  std::string acl;
+  const auto put = [&acl](unsigned value, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);  // version
+  const struct {
+    unsigned tag, perm, id;
+  } entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 6, 65534}, {0x04, 4, 0xFFFFFFFF}, {0x10, 6, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}};
+  for (const auto& entry : entries) put(entry.tag, 2), put(entry.perm, 2), put(entry.id, 4);
+  return acl;
+}
+
+std::string attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t length = ::getxattr(path.c_str(), name, value, sizeof value);
+  return length < 0 ? "(none)" : std::string(value, static_cast<size_t>(length));
+}
+
+TEST(SaveWays, ExtendedAttributesAndAclsAreKept) {
   TempFolder folder;
   const std::string name = folder.file("sprite.bas");
   writeFile(name, "old");
-  const std::string value = "kept";
-  if (::setxattr(name.c_str(), "user.qor.test", value.data(), value.size(), 0) != 0)
-    GTEST_SKIP() << "the file system takes no user attributes";
+  const std::string value = "kept", acl = accessAcl();
+  if (::setxattr(name.c_str(), "user.qor.test", value.data(), value.size(), 0) != 0 ||
+      ::setxattr(name.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "the file system takes no user attributes or ACLs";
+  const mode_t mode = statOf(name).st_mode;
   EXPECT_FALSE(saveOnce(name, [](HeadlessRun&) {}));
   EXPECT_EQ(readFile(name), kSaved);
-  char got[16] = {};
-  EXPECT_EQ(::getxattr(name.c_str(), "user.qor.test", got, sizeof got), static_cast<ssize_t>(value.size()));
-  EXPECT_EQ(std::string(got), value);
+  EXPECT_EQ(attribute(name, "user.qor.test"), value);
+  EXPECT_EQ(attribute(name, "system.posix_acl_access"), acl);
+  EXPECT_EQ(statOf(name).st_mode, mode);
   EXPECT_EQ(entriesIn(folder.path), 1u);
 }
 

@@ -12,6 +12,7 @@
 #   --or-file-of SCN  ... or equals the one the headless run of scenario SCN saved
 #   --contains TEXT   the file NAME holds TEXT
 #   --only-file       the program's folder holds nothing but the file NAME
+#   --no-files        the program's folder holds nothing: nothing was saved
 #   --no-gl           no OpenGL library is mapped into the program at the end
 #   --title TEXT      the window's title at the end is TEXT
 #   --memory-below M  the program's peak resident memory (VmHWM) at the end is below
@@ -27,7 +28,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 set -f  # key words such as l*41 are no file patterns
 
-build='' open='' expect_exit='' file='' or_scenario='' contains='' only_file='' no_gl='' title='' memory_below='' space_below=''
+build='' open='' expect_exit='' file='' or_scenario='' contains='' only_file='' no_files='' no_gl='' title='' memory_below='' space_below=''
 while [ $# -gt 1 ]; do
   case $1 in
     --build) build=$2; shift 2 ;;
@@ -37,6 +38,7 @@ while [ $# -gt 1 ]; do
     --or-file-of) or_scenario=$2; shift 2 ;;
     --contains) contains=$2; shift 2 ;;
     --only-file) only_file=1; shift ;;
+    --no-files) no_files=1; shift ;;
     --no-gl) no_gl=1; shift ;;
     --title) title=$2; shift 2 ;;
     --memory-below) memory_below=$2; shift 2 ;;
@@ -250,6 +252,10 @@ if [ -n "$file" ]; then
     others=$(find "$QOR_DIR" -mindepth 1 ! -name "$file" -printf '%f ')
     [ -z "$others" ] || fail "the folder holds more than $file: $others"
   fi
+fi
+if [ -n "$no_files" ]; then
+  saved=$(find "$QOR_DIR" -mindepth 1 -printf '%f ')
+  [ -z "$saved" ] || fail "the folder holds $saved"
 fi
 [ "$failed" = 0 ] && echo "PASS: $(basename "$scenario")"
 exit "$failed"

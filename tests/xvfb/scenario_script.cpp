@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/cp866.h"
+#include "platform/key_table.h"
 #include "platform/keys.h"
 
 namespace qor::scenario {
@@ -57,6 +59,32 @@ const std::map<std::string, int>& keypadKeys() {
   return table;
 }
 
+// A key with Ctrl, Alt or Super in xdotool's words ("alt+s", "ctrl+equal"), as the
+// keyboard gives it: nothing, or the key string of the key table.
+std::optional<Press> modifiedPress(std::string name) {
+  KeyModifiers held;
+  for (bool more = true; more;) {
+    more = false;
+    for (auto [prefix, flag] : {std::pair{"ctrl+", &held.ctrl}, {"alt+", &held.alt}, {"super+", &held.super}})
+      if (name.rfind(prefix, 0) == 0) {
+        *flag = more = true;
+        name.erase(0, std::string_view(prefix).size());
+      }
+  }
+  if (!held.ctrl && !held.alt && !held.super) return std::nullopt;
+  static const std::map<std::string, std::string> codes = {
+      {"equal", "Equal"}, {"minus", "Minus"}, {"period", "Period"}, {"comma", "Comma"}, {"space", "Space"}};
+  std::string code;
+  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') code = std::string("Key") + static_cast<char>(name[0] - 32);
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') code = "Digit" + name;
+  if (const auto named = codes.find(name); named != codes.end()) code = named->second;
+  if (code.empty()) return std::nullopt;
+  const KeyPress press = keyPress(code, held);
+  if (press.kind == KeyPress::Kind::Key) return Press{press.key};
+  if (press.kind == KeyPress::Kind::Nothing) return Press{};
+  return std::nullopt;
+}
+
 [[noreturn]] void fault(const Action& action, const std::string& why) {
   throw std::runtime_error(action.file + " line " + std::to_string(action.line) + ": " + why);
 }
@@ -65,8 +93,7 @@ Press pressOf(const Action& action, const std::string& name) {
   if (const auto keypad = keypadKeys().find(name); keypad != keypadKeys().end()) return {"", keypad->second};
   if (const auto named = namedKeys().find(name); named != namedKeys().end()) return {named->second};
   if (name.size() == 1 && name[0] > ' ' && name[0] < 127) return {name};
-  if (name.size() == 6 && name.rfind("ctrl+", 0) == 0 && name[5] >= 'a' && name[5] <= 'z')
-    return {std::string(1, static_cast<char>(name[5] - 'a' + 1))};
+  if (const auto modified = modifiedPress(name)) return *modified;
   fault(action, "unknown key name " + name);
 }
 
@@ -156,7 +183,7 @@ void script(const std::vector<Action>& actions, HeadlessBackend& keyboard) {
         for (int i = 0; i < count; ++i) {
           if (press.trap != 0)
             keyboard.keypad(press.trap);
-          else
+          else if (!press.key.empty())  // a press that gives nothing
             keyboard.key(press.key);
         }
       }
