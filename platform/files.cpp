@@ -102,9 +102,12 @@ int linkUnnamed(int fd, const std::string& path) {
   return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
-// A write past the file-size limit fails with EFBIG instead of ending the program.
-void keepFileSizeSignalAway() {
-  static const bool ignored = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
+// A write past the file-size limit, or to a FIFO whose reader has gone, fails with an
+// error (EFBIG, EPIPE) instead of ending the program.
+void keepWriteSignalsAway() {
+  static const bool ignored = [] {
+    return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+  }();
   (void)ignored;
 }
 
@@ -143,7 +146,7 @@ void Files::openOutput(std::string_view name, OpenFor how) {
   closeAll();
   const std::string path = pathOf(name);
   writes_ = 0;
-  keepFileSizeSignalAway();
+  keepWriteSignalsAway();
   if (faults.at == FileFaults::At::Open) throw FileError(faults.message);
   if (how == OpenFor::ReplaceWhole) {
     way_ = chooseSaveWay(path);

@@ -14,8 +14,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "export/sprite_reader.h"
 #include "tests/test_support.h"
@@ -137,6 +139,44 @@ TEST(SaveWays, FifoWithoutAReaderNeverBlocks) {
   ::alarm(0);
   if (reader >= 0) ::close(reader);
   EXPECT_TRUE(checked);
+  EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
+}
+
+// A reader that goes away while the save writes: the save fails and editing goes on.
+TEST(SaveWays, FifoWhoseReaderGoesAway) {
+  TempFolder folder;
+  const std::string fifo = folder.file("pipe.bas");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  // Once the pipe is full (a full sprite is larger) the reader leaves.
+  std::thread leaving([&] {
+    for (int waiting = 0; waiting < 2000; ++waiting) {
+      int queued = 0;
+      if (::ioctl(reader, FIONREAD, &queued) == 0 && queued >= capacity) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::close(reader);
+  });
+  HeadlessRun r;
+  // Colour 100 everywhere: about 67 KB.
+  openEditor(r.keys, 60, 42, fifo).keys(std::string(100, '+') + "r");
+  for (int i = 0; i < 59; ++i) r.keys.keypad(kTrapRight);
+  for (int i = 0; i < 41; ++i) r.keys.keypad(kTrapDown);
+  r.keys.keys(" s");
+  bool checked = false;
+  r.keys.mark([&] {
+    EXPECT_EQ(glyphsAt(r.machine.screen, 22, 33, 6, 40), "FAILED");
+    EXPECT_EQ(r.run.SaveFailure, std::strerror(EPIPE));
+    checked = true;
+  });
+  r.keys.keys("-");
+  EXPECT_EQ(r.start(), kScriptEnded);
+  leaving.join();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(r.run.state.PalettePointer, 101) << "editing went on after the failed save";
   EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
 }
 
