@@ -26,10 +26,14 @@ void renderGraphics(const Screen& screen, Picture& picture) {
   picture.width = screen.width();
   picture.height = screen.height();
   picture.pixels.resize(static_cast<size_t>(picture.width * picture.height));
-  const bool wide = screen.mode() == kMode320;
   const auto& pixels = screen.pixels();
-  for (size_t i = 0; i < pixels.size(); ++i)
-    picture.pixels[i] = wide ? defaultPalette256()[pixels[i]] : standardPalette16()[pixels[i] & 15];
+  if (screen.mode() == kMode320) {
+    const auto& colours = defaultPalette256();
+    for (size_t i = 0; i < pixels.size(); ++i) picture.pixels[i] = colours[pixels[i]];
+  } else {
+    const auto& colours = standardPalette16();
+    for (size_t i = 0; i < pixels.size(); ++i) picture.pixels[i] = colours[pixels[i] & 15];
+  }
 }
 
 void drawCaret(const Screen& screen, Picture& picture) {

@@ -21,10 +21,12 @@ void store(std::uint8_t* at, std::uint32_t value, int bytes) {
   }
 }
 
+static_assert(sizeof(Rgb) == 3, "a picture row is compared as bytes");
+
 bool tileDiffers(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y) {
     const size_t at = static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x0);
-    if (!std::equal(&a.pixels[at], &a.pixels[at] + (x1 - x0), &b.pixels[at])) return true;
+    if (std::memcmp(&a.pixels[at], &b.pixels[at], static_cast<size_t>(x1 - x0) * sizeof(Rgb)) != 0) return true;
   }
   return false;
 }
