@@ -2,12 +2,18 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DEBIAN_PACKAGES = cmake g++ clang libclang-rt-dev make libsdl2-dev libpng-dev libx11-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick desktop-file-utils
+# The page's build and its test in a browser (make web, make test-web).
+WEB_PACKAGES = emscripten nodejs
+WEB_TEST_PACKAGES = chromium
+# Emscripten's optimiser needs Debian's node modules.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: run test test-sanitize fuzz install screenshots deps configure build bench clean
+.PHONY: run test test-sanitize fuzz install screenshots deps configure build bench web test-web clean
 
 deps:
 	@bash tools/install-deps.sh $(DEBIAN_PACKAGES)
@@ -36,6 +42,11 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+web:
+	@bash tools/install-deps.sh $(WEB_PACKAGES)
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DQOR_WINDOW=OFF -DQOR_TESTS=OFF -DQOR_BENCHMARKS=OFF
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target qor_web qor_web_single
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -48,4 +59,4 @@ bench: build
 	./$(BUILD)/bench/qor_bench
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

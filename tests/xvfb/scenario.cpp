@@ -1,11 +1,13 @@
 // qor_scenario: runs a scenario on the headless backend and tells whether a capture of
 // the real window shows the same screen.
 //
-//   qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--compare CAPTURE.ppm]
+//   qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--caret-screen OUT.ppm] [--compare CAPTURE.ppm]
 //
 // The run's working folder is DIR (so that the file a save writes lands there), or a
 // fresh temporary folder that is removed afterwards. --open copies FILE into it and
-// opens it there, as qor FILE does. --screen writes the final screen at its own size;
+// opens it there, as qor FILE does. --screen writes the final screen at its own size,
+// --caret-screen the same with the text cursor of line input shown (the other phase of
+// its blink);
 // --compare requires every pixel of the capture (the window's drawing area, at any
 // size) to be exactly what the window shows of that screen: the picture scaled
 // nearest-neighbour into the 4:3 letterbox, black bars around it.
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,7 +35,7 @@ namespace {
 
 struct Options {
   std::string scenario;
-  std::optional<fs::path> folder, open, screen, capture;
+  std::optional<fs::path> folder, open, screen, caretScreen, capture;
 };
 
 Options parse(int argc, char** argv) {
@@ -49,6 +52,8 @@ Options parse(int argc, char** argv) {
       options.open = value();
     else if (word == "--screen")
       options.screen = value();
+    else if (word == "--caret-screen")
+      options.caretScreen = value();
     else if (word == "--compare")
       options.capture = value();
     else if (options.scenario.empty() && word.rfind("--", 0) != 0)
@@ -58,7 +63,7 @@ Options parse(int argc, char** argv) {
   }
   if (options.scenario.empty())
     throw std::runtime_error(
-        "usage: qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--compare CAPTURE.ppm]");
+        "usage: qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--caret-screen OUT.ppm] [--compare CAPTURE.ppm]");
   return options;
 }
 
@@ -97,28 +102,51 @@ std::vector<scenario::Mismatch> mismatches(const Picture& capture, const Screen&
   return found;
 }
 
-int run(const Options& options) {
-  const auto actions = scenario::readScenario(options.scenario);
+// One run of the program on the headless backend: its keyboard and its machine.
+struct HeadlessRun {
   HeadlessBackend keyboard;
-  scenario::script(actions, keyboard);
+  Machine machine{keyboard};
+  int status = 0;
+};
+
+// Copies file into the working folder and makes the run open it there, as qor FILE does.
+void openInFolder(const fs::path& file, Run& session) {
+  const fs::path name = file.filename();
+  fs::copy_file(file, name, fs::copy_options::overwrite_existing);
+  const std::string refused = prepareRun(name.string(), session);
+  if (!refused.empty()) throw std::runtime_error(refused);
+}
+
+int run(const Options& options) {
+  const auto runs = scenario::runs(scenario::readScenario(options.scenario));
   Folder folder(options.folder);
   const fs::path start = fs::current_path();
   fs::current_path(folder.path);
-  Machine machine(keyboard);
-  Run session;
-  if (options.open) {
-    const fs::path name = options.open->filename();
-    fs::copy_file(*options.open, name, fs::copy_options::overwrite_existing);
-    const std::string refused = prepareRun(name.string(), session);
-    if (!refused.empty()) throw std::runtime_error(refused);
+  // Each run starts where the one before left the folder; the last one's screen counts.
+  std::unique_ptr<HeadlessRun> last;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    last = std::make_unique<HeadlessRun>();
+    scenario::script(runs[i], last->keyboard);
+    Run session;
+    if (i == 0 && options.open)
+      openInFolder(*options.open, session);
+    else if (!runs[i].empty() && runs[i].front().verb == "open")
+      openInFolder(fs::path(runs[i].front().file).parent_path() / runs[i].front().words[0], session);
+    last->status = runProgram(last->machine, session);
   }
-  const int status = runProgram(machine, session);
   fs::current_path(start);
+  const int status = last->status;
+  const Machine& machine = last->machine;
   std::printf("headless run ended with status %d%s\n", status, status == kScriptEnded ? " (scenario used up)" : "");
 
   Picture picture;
   render(machine.screen, picture);
   if (options.screen) scenario::writePpm(picture, options.screen->string());
+  if (options.caretScreen) {
+    Picture withCaret;
+    render(machine.screen, withCaret, true);
+    scenario::writePpm(withCaret, options.caretScreen->string());
+  }
   if (!options.capture) return 0;
 
   const Picture capture = scenario::readPpm(options.capture->string());

@@ -148,8 +148,10 @@ void readInto(const std::filesystem::path& path, std::vector<Action>& actions, i
       check(action, n == 1 && (action.words[0] == "on" || action.words[0] == "off"), "on or off");
     else if (v == "resize")
       check(action, n == 2, "a width and a height");
-    else if (v == "hide" || v == "show" || v == "close" || v == "sigterm")
+    else if (v == "hide" || v == "show" || v == "close" || v == "sigterm" || v == "reload")
       check(action, n == 0, "nothing");
+    else if (v == "open")
+      check(action, n == 1, "one file");
     else if (v == "include") {
       check(action, n == 1 && depth < kDeepestInclude, "one file, included less than 8 deep");
       readInto(path.parent_path() / action.words[0], actions, depth + 1);
@@ -168,9 +170,20 @@ std::vector<Action> readScenario(const std::string& path) {
   return actions;
 }
 
+std::vector<std::vector<Action>> runs(const std::vector<Action>& actions) {
+  std::vector<std::vector<Action>> split;
+  for (const Action& action : actions) {
+    if (split.empty() || action.verb == "reload" || action.verb == "open") split.emplace_back();
+    split.back().push_back(action);
+  }
+  if (split.empty()) split.emplace_back();
+  return split;
+}
+
 void script(const std::vector<Action>& actions, HeadlessBackend& keyboard) {
   for (const Action& action : actions) {
     if (action.verb == "close" || action.verb == "sigterm") return;
+    if (action.verb == "reload" || action.verb == "open") continue;
     if (action.verb == "answer") {
       typeText(action, keyboard);
       keyboard.key(keys::kEnter);

@@ -22,10 +22,15 @@ namespace qor::scenario {
 //   wait MS         the driver waits so long
 //   close           the window asked to close, as a window manager does
 //   sigterm         SIGTERM sent to the program
+//   reload          the page loaded again (the page only)
+//   open FILE       FILE, named relative to this scenario, opened by the page as
+//                   `qor FILE` opens it (the page only)
 //   include FILE    the actions of another scenario, named relative to this one
 //
-// The last six concern only the window; the headless run takes no key for them, and
-// stops where the window's program ends (close, sigterm). A short pause separates two
+// Resize to sigterm concern only the window; the headless run takes no key for them,
+// and stops where the window's program ends (close, sigterm). A reload or an open ends
+// the run in the page and starts a new one in the same working folder, and so the
+// headless run does too. A short pause separates two
 // actions in the window; the headless run gives the program one pass without a key
 // there, so that, for example, the editor's first pass has armed the keypad's traps
 // before the next press comes.
@@ -40,6 +45,10 @@ struct Action {
 // Reads a scenario file with the files it includes; throws std::runtime_error naming
 // the file and line of a fault.
 std::vector<Action> readScenario(const std::string& path);
+
+// The actions split into runs, at least one: a reload or an open starts a new run and
+// is its first action.
+std::vector<std::vector<Action>> runs(const std::vector<Action>& actions);
 
 // Puts the actions into the headless keyboard's script.
 void script(const std::vector<Action>& actions, HeadlessBackend& keyboard);

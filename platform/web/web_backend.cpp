@@ -1,0 +1,92 @@
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/program_end.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_page.h"
+
+namespace qor {
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 60;
+constexpr double kBlinkMs = 530;
+
+}  // namespace
+
+WebBackend::WebBackend() : nextFrame_(emscripten_get_now()), blinkStart_(emscripten_get_now()) {}
+
+std::optional<InputEvent> WebBackend::poll(const Screen&, PollPoint where, int) {
+  // Presses are handed out only where the program reads keys, so that every one is
+  // taken in the order it arrived.
+  if (where == PollPoint::Boundary) return std::nullopt;
+  if (auto file = web::page::takeFileToOpen()) {
+    fileToOpen_ = std::move(file);
+    throw ProgramEnd{0};
+  }
+  while (const auto press = web::page::nextPress()) {
+    if (auto event = web::inputEvent(*press)) {
+      // The text cursor shows steadily while typing goes on.
+      blinkStart_ = emscripten_get_now();
+      return event;
+    }
+  }
+  return std::nullopt;
+}
+
+void WebBackend::idle(const Screen& screen) {
+  web::page::idle();
+  present(screen);
+  // A save changes the screen; the folder is looked at only when the screen changed.
+  if (screen.drawCount() != folderCheckedDraws_) {
+    folderCheckedDraws_ = screen.drawCount();
+    if (folder_.changed()) web::page::folderChanged();
+  }
+  waitForFrame();
+}
+
+void WebBackend::show(const Screen& screen) { present(screen); }
+
+void WebBackend::setTitle(std::string_view title) { web::page::setTitle(title); }
+
+std::optional<std::string> WebBackend::takeFileToOpen() {
+  auto file = std::move(fileToOpen_);
+  fileToOpen_.reset();
+  return file;
+}
+
+bool WebBackend::caretPhase(const Screen& screen) const {
+  return screen.inputCursorShown() && static_cast<long>((emscripten_get_now() - blinkStart_) / kBlinkMs) % 2 == 0;
+}
+
+void WebBackend::present(const Screen& screen) {
+  const bool caret = caretPhase(screen);
+  if (screen.drawCount() == renderedDraws_ && caret == renderedCaret_ && screen.cursorRow() == renderedRow_ &&
+      screen.cursorColumn() == renderedColumn_)
+    return;
+  renderedDraws_ = screen.drawCount();
+  renderedCaret_ = caret;
+  renderedRow_ = screen.cursorRow();
+  renderedColumn_ = screen.cursorColumn();
+  render(screen, picture_, caret);
+  // Much of the program draws the same things again on every pass: only a picture that
+  // differs from the one shown goes to the canvas.
+  if (picture_.width == shown_.width && picture_.height == shown_.height && picture_.pixels == shown_.pixels) return;
+  web::page::draw(picture_);
+  std::swap(picture_, shown_);
+}
+
+// Yields to the browser until the next frame is due, keeping a steady beat.
+void WebBackend::waitForFrame() {
+  const double now = emscripten_get_now();
+  if (now >= nextFrame_) {
+    nextFrame_ += kFrameMs;
+    if (nextFrame_ <= now) nextFrame_ = now + kFrameMs;  // fallen behind: start the beat again
+  }
+  emscripten_sleep(std::max(1u, static_cast<unsigned>(std::ceil(nextFrame_ - now))));
+}
+
+}  // namespace qor

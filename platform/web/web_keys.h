@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/key_table.h"
+
+namespace qor::web {
+
+// One keydown event as the page reports it.
+struct PagePress {
+  std::string code;  // KeyboardEvent.code: the key's place on the keyboard
+  std::string key;   // KeyboardEvent.key: the character it types (UTF-8), or the key's name
+  KeyModifiers held;
+};
+
+// What the press gives the program: a key, a keypad cursor key, Break, or nothing. Keys
+// that type a character give it as code page 866, and characters the code page lacks
+// give nothing.
+std::optional<InputEvent> inputEvent(const PagePress& press);
+
+}  // namespace qor::web

@@ -1,0 +1,152 @@
+#include "platform/web/web_page.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <vector>
+
+// Each script part catches its own faults: one that reached the program would stop
+// the page without a word.
+
+EM_JS(int, qor_page_next_press, (char* code, int codeSize, char* key, int keySize), {
+  try {
+    const press = qorPage.takePress();
+    if (!press) return -1;
+    stringToUTF8(press.code, code, codeSize);
+    stringToUTF8(press.key, key, keySize);
+    return press.modifiers;
+  } catch (error) {
+    console.error(error);
+    return -1;
+  }
+});
+
+EM_JS(int, qor_page_take_open, (char* name, int nameSize), {
+  try {
+    const opened = qorPage.takeOpen();
+    if (opened === null) return 0;
+    stringToUTF8(opened, name, nameSize);
+    return 1;
+  } catch (error) {
+    console.error(error);
+    return 0;
+  }
+});
+
+EM_JS(void, qor_page_draw, (const std::uint8_t* rgba, int width, int height), {
+  try {
+    qorPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  } catch (error) {
+    console.error(error);
+  }
+});
+
+EM_JS(void, qor_page_set_title, (const char* title), {
+  try {
+    document.title = UTF8ToString(title);
+  } catch (error) {
+    console.error(error);
+  }
+});
+
+EM_JS(void, qor_page_idle, (), {
+  qorPage.idle();
+});
+
+EM_ASYNC_JS(void, qor_page_mount_folder, (const char* path), {
+  try {
+    await qorPage.mountFolder(UTF8ToString(path));
+  } catch (error) {
+    console.error(error);
+  }
+});
+
+EM_JS(void, qor_page_folder_changed, (), {
+  try {
+    qorPage.folderChanged();
+  } catch (error) {
+    console.error(error);
+  }
+});
+
+EM_ASYNC_JS(void, qor_page_wait_for_input, (int ms), {
+  try {
+    await qorPage.waitForInput(ms);
+  } catch (error) {
+    console.error(error);
+  }
+});
+
+EM_ASYNC_JS(int, qor_page_end_and_wait, (int status, char* name, int nameSize), {
+  try {
+    const opened = await qorPage.endAndWaitForStart(status);
+    if (opened === null) return 0;
+    stringToUTF8(opened, name, nameSize);
+    return 1;
+  } catch (error) {
+    console.error(error);
+    return 0;
+  }
+});
+
+namespace qor::web::page {
+namespace {
+
+// Longer than any key name or file name the page hands over.
+constexpr int kTextSize = 1024;
+
+// The page's modifier bits.
+enum Modifier { kShift = 1, kCtrl = 2, kAlt = 4, kSuper = 8, kNumLock = 16 };
+
+}  // namespace
+
+std::optional<PagePress> nextPress() {
+  std::vector<char> code(kTextSize), key(kTextSize);
+  const int modifiers = qor_page_next_press(code.data(), kTextSize, key.data(), kTextSize);
+  if (modifiers < 0) return std::nullopt;
+  PagePress press;
+  press.code = code.data();
+  press.key = key.data();
+  press.held.shift = (modifiers & kShift) != 0;
+  press.held.ctrl = (modifiers & kCtrl) != 0;
+  press.held.alt = (modifiers & kAlt) != 0;
+  press.held.super = (modifiers & kSuper) != 0;
+  press.held.numLock = (modifiers & kNumLock) != 0;
+  return press;
+}
+
+std::optional<std::string> takeFileToOpen() {
+  std::vector<char> name(kTextSize);
+  if (!qor_page_take_open(name.data(), kTextSize)) return std::nullopt;
+  return std::string(name.data());
+}
+
+void draw(const Picture& picture) {
+  static std::vector<std::uint8_t> rgba;
+  rgba.resize(picture.pixels.size() * 4);
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    rgba[4 * i] = picture.pixels[i].r;
+    rgba[4 * i + 1] = picture.pixels[i].g;
+    rgba[4 * i + 2] = picture.pixels[i].b;
+    rgba[4 * i + 3] = 255;
+  }
+  qor_page_draw(rgba.data(), picture.width, picture.height);
+}
+
+void setTitle(std::string_view utf8) { qor_page_set_title(std::string(utf8).c_str()); }
+
+void idle() { qor_page_idle(); }
+
+void mountFolder(const char* path) { qor_page_mount_folder(path); }
+
+void folderChanged() { qor_page_folder_changed(); }
+
+void waitForInput(int ms) { qor_page_wait_for_input(ms); }
+
+std::optional<std::string> endAndWaitForStart(int status) {
+  std::vector<char> name(kTextSize);
+  if (!qor_page_end_and_wait(status, name.data(), kTextSize)) return std::nullopt;
+  return std::string(name.data());
+}
+
+}  // namespace qor::web::page

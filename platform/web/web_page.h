@@ -1,0 +1,40 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/render.h"
+#include "platform/web/web_keys.h"
+
+// The page around the program (shell.html): its canvas, its key queue, its working
+// folder and its messages. Every call is answered by the page's script.
+namespace qor::web::page {
+
+// The oldest keydown not yet taken, or nothing.
+std::optional<PagePress> nextPress();
+// Whether the user has given the page a file to open; takes the file's name (in the
+// working folder, where the page has put it).
+std::optional<std::string> takeFileToOpen();
+
+// Puts the picture on the canvas.
+void draw(const Picture& picture);
+void setTitle(std::string_view utf8);
+
+// The program found no key waiting: counted for tests and measurements.
+void idle();
+
+// Mounts the working folder, kept in the browser's IndexedDB, at path with what it
+// held before, and makes it the current folder. Waits for the browser.
+void mountFolder(const char* path);
+// The working folder's files have changed: they are written back to IndexedDB and the
+// download links are made anew.
+void folderChanged();
+
+// Yields to the browser until ms have passed or a key arrives.
+void waitForInput(int ms);
+
+// Shows that the run has ended and waits until the user starts again; returns the name
+// of a file to open then, if the user gave one.
+std::optional<std::string> endAndWaitForStart(int status);
+
+}  // namespace qor::web::page

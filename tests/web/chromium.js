@@ -1,0 +1,134 @@
+"use strict";
+// Headless Chromium driven through the DevTools protocol over --remote-debugging-pipe,
+// and a small static file server for the page. Node's standard library only.
+const { spawn } = require("child_process");
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+
+const FLAGS = [
+  "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync", "--remote-debugging-pipe",
+];
+
+// One connection to the browser. send() answers with the command's result; a page's
+// commands carry its session.
+class Browser {
+  constructor(binary) {
+    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), "qor-chromium-"));
+    const flags = [...FLAGS, "--user-data-dir=" + this.profile, "about:blank"];
+    // Its sandbox needs an ordinary user.
+    if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
+    this.child = spawn(binary, flags, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+    this.stderr = "";
+    this.child.stdio[2].on("data", (chunk) => { this.stderr = (this.stderr + chunk).slice(-4000); });
+    this.nextId = 1;
+    this.waiting = new Map();
+    this.listeners = [];
+    let pending = Buffer.alloc(0);
+    this.child.stdio[4].on("data", (chunk) => {
+      pending = Buffer.concat([pending, chunk]);
+      for (let end; (end = pending.indexOf(0)) >= 0; pending = pending.subarray(end + 1))
+        this.receive(JSON.parse(pending.subarray(0, end).toString("utf8")));
+    });
+    this.exited = new Promise((resolve) => this.child.on("exit", resolve));
+    this.exited.then(() => {
+      for (const { reject } of this.waiting.values()) reject(new Error("Chromium ended: " + this.stderr));
+      this.waiting.clear();
+    });
+  }
+
+  receive(message) {
+    if (message.id !== undefined) {
+      const call = this.waiting.get(message.id);
+      if (!call) return;
+      this.waiting.delete(message.id);
+      if (message.error) call.reject(new Error(call.method + ": " + message.error.message));
+      else call.resolve(message.result);
+      return;
+    }
+    for (const listener of this.listeners) listener(message);
+  }
+
+  send(method, params = {}, sessionId = undefined) {
+    const id = this.nextId++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    return new Promise((resolve, reject) => {
+      this.waiting.set(id, { resolve, reject, method });
+      this.child.stdio[3].write(JSON.stringify(message) + "\0");
+    });
+  }
+
+  // A new tab in a browser context of its own (its own storage), at url.
+  async open(url) {
+    const { browserContextId } = await this.send("Target.createBrowserContext");
+    const { targetId } = await this.send("Target.createTarget", { url: "about:blank", browserContextId });
+    const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
+    const tab = new Tab(this, sessionId, targetId, browserContextId);
+    await tab.send("Page.enable");
+    await tab.send("Runtime.enable");
+    await tab.send("Page.navigate", { url });
+    return tab;
+  }
+
+  async close() {
+    try {
+      await Promise.race([this.send("Browser.close"), new Promise((r) => setTimeout(r, 3000))]);
+    } catch (error) {
+      // Gone already.
+    }
+    if (this.child.exitCode === null) this.child.kill("SIGKILL");
+    await this.exited;
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  }
+}
+
+class Tab {
+  constructor(browser, sessionId, targetId, contextId) {
+    Object.assign(this, { browser, sessionId, targetId, contextId });
+    this.errors = [];
+    browser.listeners.push((message) => {
+      if (message.sessionId !== sessionId) return;
+      if (message.method === "Runtime.exceptionThrown")
+        this.errors.push(message.params.exceptionDetails.exception?.description ?? message.params.exceptionDetails.text);
+      if (message.method === "Runtime.consoleAPICalled" && message.params.type === "error")
+        this.errors.push(message.params.args.map((a) => a.value ?? a.description).join(" "));
+    });
+  }
+
+  send(method, params = {}) { return this.browser.send(method, params, this.sessionId); }
+
+  // The value of a script expression in the page (promises are waited for).
+  async evaluate(expression) {
+    const { result, exceptionDetails } = await this.send("Runtime.evaluate",
+      { expression, returnByValue: true, awaitPromise: true });
+    if (exceptionDetails) throw new Error("in the page: " + (exceptionDetails.exception?.description ?? exceptionDetails.text));
+    return result.value;
+  }
+
+  async close() {
+    await this.browser.send("Target.closeTarget", { targetId: this.targetId });
+    await this.browser.send("Target.disposeBrowserContext", { browserContextId: this.contextId });
+  }
+}
+
+// Serves the files of folder on a free port of 127.0.0.1; resolves to the server.
+function serve(folder) {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+  const server = http.createServer((request, response) => {
+    const name = path.join(folder, path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname)));
+    if (!name.startsWith(folder) || !fs.existsSync(name) || !fs.statSync(name).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": types[path.extname(name)] || "application/octet-stream" });
+    fs.createReadStream(name).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+module.exports = { Browser, serve, sleep };

@@ -1,0 +1,275 @@
+"use strict";
+// Types each window-test scenario into the page in headless Chromium and checks that
+// the page saves the same files, byte for byte, and shows the same final picture as
+// the headless run of the same scenario. Prints "N passed, N failed"; exits non-zero
+// when any failed.
+//
+//   node run_scenarios.js --page DIR --scenario-tool QOR_SCENARIO SCENARIO...
+//
+// DIR holds qor.html, qor.js and qor.wasm. CHROMIUM names the browser (default chromium).
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { Browser, serve, sleep } = require("./chromium.js");
+const { readScenario, keyPresses, textPresses } = require("./scenario.js");
+
+const SETTLE_MS = 30000;
+const START_MS = 30000;
+
+function parseArguments(argv) {
+  const options = { scenarios: [] };
+  for (let i = 0; i < argv.length; i++) {
+    if (argv[i] === "--page") options.page = path.resolve(argv[++i]);
+    else if (argv[i] === "--scenario-tool") options.tool = path.resolve(argv[++i]);
+    else options.scenarios.push(path.resolve(argv[i]));
+  }
+  if (!options.page || !options.tool || options.scenarios.length === 0)
+    throw new Error("usage: node run_scenarios.js --page DIR --scenario-tool QOR_SCENARIO SCENARIO...");
+  return options;
+}
+
+// Binary PPM as width, height and RGB bytes.
+function readPpm(file) {
+  const data = fs.readFileSync(file);
+  const fields = [];
+  let at = 0;
+  while (fields.length < 4) {
+    while (/\s/.test(String.fromCharCode(data[at]))) at++;
+    if (data[at] === 0x23) { while (data[at] !== 0x0a) at++; continue; }
+    let word = "";
+    while (!/\s/.test(String.fromCharCode(data[at]))) word += String.fromCharCode(data[at++]);
+    fields.push(word);
+  }
+  if (fields[0] !== "P6" || fields[3] !== "255") throw new Error(file + ": not an 8-bit P6 PPM");
+  return { width: Number(fields[1]), height: Number(fields[2]), rgb: data.subarray(at + 1) };
+}
+
+// The page's state as the driver needs it.
+const STATE = "[qorPage.presses.length, qorPage.idles, qorPage.endedStatus, qorPage.opened]";
+
+async function waitForStart(tab) {
+  const until = Date.now() + START_MS;
+  while (Date.now() < until) {
+    try {
+      if (await tab.evaluate("typeof qorPage !== 'undefined' && qorPage.idles > 0")) return;
+    } catch (error) {
+      // The page is still loading.
+    }
+    await sleep(20);
+  }
+  throw new Error("the page did not start");
+}
+
+// Waits until the program has taken every press and has then found no key waiting, as
+// the headless run does between two actions; or until the run has ended.
+async function settle(tab) {
+  const until = Date.now() + SETTLE_MS;
+  let drainedAt = null;
+  while (Date.now() < until) {
+    const [pending, idles, endedStatus, opened] = await tab.evaluate(STATE);
+    if (endedStatus !== null) return;
+    if (pending === 0 && opened === null) {
+      if (drainedAt === null) drainedAt = idles;
+      else if (idles > drainedAt) return;
+    } else {
+      drainedAt = null;
+    }
+    await sleep(5);
+  }
+  throw new Error("the page did not take its keys in time");
+}
+
+async function idleFrames(tab, count) {
+  const [, start] = await tab.evaluate(STATE);
+  const until = Date.now() + SETTLE_MS;
+  while (Date.now() < until) {
+    const [, idles, endedStatus] = await tab.evaluate(STATE);
+    if (endedStatus !== null || idles >= start + count) return;
+    await sleep(5);
+  }
+  throw new Error("the page did not go on idling");
+}
+
+async function press(tab, p) {
+  const event = { key: p.key, code: p.code, windowsVirtualKeyCode: p.keyCode, nativeVirtualKeyCode: p.keyCode,
+    modifiers: p.modifiers };
+  if (p.text) Object.assign(event, { text: p.text, unmodifiedText: p.text });
+  await tab.send("Input.dispatchKeyEvent", { type: p.text ? "keyDown" : "rawKeyDown", ...event });
+  await tab.send("Input.dispatchKeyEvent", { type: "keyUp", ...event });
+}
+
+// Gives the page a file as the file picker does.
+async function openFile(tab, file) {
+  const { root } = await tab.send("DOM.getDocument");
+  const { nodeId } = await tab.send("DOM.querySelector", { nodeId: root.nodeId, selector: "#open-input" });
+  await tab.send("DOM.setFileInputFiles", { nodeId, files: [file] });
+}
+
+// Performs one action; false when the scenario stops there.
+async function perform(tab, action, keyboard) {
+  switch (action.verb) {
+    case "answer":
+      for (const p of textPresses(action)) await press(tab, p);
+      for (const p of keyPresses({ ...action, words: ["Return"] }, keyboard.numLock)) await press(tab, p);
+      break;
+    case "type":
+      for (const p of textPresses(action)) await press(tab, p);
+      break;
+    case "key":
+      for (const p of keyPresses(action, keyboard.numLock)) await press(tab, p);
+      break;
+    case "idle":
+      await settle(tab);
+      await idleFrames(tab, Number(action.words[0]));
+      return true;
+    case "wait": await sleep(Number(action.words[0])); return true;
+    case "numlock": keyboard.numLock = action.words[0] === "on"; return true;
+    case "resize":
+      await tab.send("Emulation.setDeviceMetricsOverride",
+        { width: Number(action.words[0]), height: Number(action.words[1]), deviceScaleFactor: 1, mobile: false });
+      break;
+    // The page hidden: frozen as a browser freezes a tab in the background.
+    case "hide": await tab.send("Page.setWebLifecycleState", { state: "frozen" }); return true;
+    case "show": await tab.send("Page.setWebLifecycleState", { state: "active" }); break;
+    case "reload":
+      // What the last save wrote is on its way to IndexedDB.
+      await tab.evaluate("qorPage.syncing");
+      await tab.send("Page.reload");
+      await waitForStart(tab);
+      break;
+    case "open": await openFile(tab, path.resolve(path.dirname(action.file), action.words[0])); break;
+    case "close": case "sigterm": return false;
+    default: throw new Error("unknown action " + action.verb);
+  }
+  await settle(tab);
+  return true;
+}
+
+// Each file of the working folder with its bytes and the bytes its download link gives.
+const PAGE_FILES = `(async () => {
+  const base64 = (bytes) => { let s = ""; for (let i = 0; i < bytes.length; i += 8192)
+    s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192)); return btoa(s); };
+  const files = {};
+  for (const name of FS.readdir(qorPage.folder)) {
+    const file = qorPage.folder + "/" + name;
+    if (FS.isFile(FS.stat(file).mode)) files[name] = { bytes: base64(FS.readFile(file)), link: null };
+  }
+  for (const link of document.querySelectorAll("#downloads a")) {
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    (files[link.download] ??= { bytes: null }).link = base64(bytes);
+  }
+  return files;
+})()`;
+
+const CANVAS = `(() => {
+  const canvas = document.getElementById("screen");
+  const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  let s = ""; for (let i = 0; i < rgba.length; i += 8192) s += String.fromCharCode.apply(null, rgba.subarray(i, i + 8192));
+  return { width: canvas.width, height: canvas.height, rgba: btoa(s) };
+})()`;
+
+function compareFiles(pageFiles, folder) {
+  const faults = [];
+  const expected = fs.existsSync(folder) ? fs.readdirSync(folder).sort() : [];
+  const shown = Object.keys(pageFiles).sort();
+  if (expected.join("/") !== shown.join("/"))
+    faults.push(`the page's folder holds [${shown}], the headless run's [${expected}]`);
+  for (const name of expected) {
+    const file = pageFiles[name];
+    if (!file) continue;
+    const want = fs.readFileSync(path.join(folder, name)).toString("base64");
+    if (file.bytes !== want) faults.push(`${name} differs from what the headless run saved`);
+    if (file.link !== want) faults.push(`the download link of ${name} ${file.link === null ? "is missing" : "gives other bytes"}`);
+  }
+  return faults;
+}
+
+// The pixels in which the canvas differs from a picture.
+function differences(canvas, picture) {
+  if (canvas.width !== picture.width || canvas.height !== picture.height)
+    return { count: -1, text: `the canvas is ${canvas.width} x ${canvas.height}, the screen ${picture.width} x ${picture.height}` };
+  const rgba = Buffer.from(canvas.rgba, "base64");
+  let count = 0, first = "";
+  for (let i = 0; i < picture.width * picture.height; i++) {
+    const a = rgba.subarray(4 * i, 4 * i + 3), b = picture.rgb.subarray(3 * i, 3 * i + 3);
+    if (a[0] === b[0] && a[1] === b[1] && a[2] === b[2]) continue;
+    if (count++ === 0) first = `first at (${i % picture.width}, ${Math.floor(i / picture.width)}): page ${[...a]}, headless ${[...b]}`;
+  }
+  return { count, text: `${count} pixels differ, ${first}` };
+}
+
+async function runScenario(browser, url, tool, scenario) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "qor-web-"));
+  try {
+    execFileSync(tool, [scenario, "--folder", path.join(work, "headless"), "--screen", path.join(work, "screen.ppm"),
+      "--caret-screen", path.join(work, "caret.ppm")], { stdio: "pipe" });
+    const actions = readScenario(scenario);
+    const tab = await browser.open(url);
+    try {
+      await waitForStart(tab);
+      const keyboard = { numLock: false };
+      for (const action of actions) {
+        try {
+          if (!(await perform(tab, action, keyboard))) break;
+        } catch (error) {
+          throw new Error(`${path.basename(action.file)} line ${action.line} (${action.verb}): ${error.message}`);
+        }
+      }
+      await settle(tab);
+      const faults = compareFiles(await tab.evaluate(PAGE_FILES), path.join(work, "headless"));
+      const [, , endedStatus] = await tab.evaluate(STATE);
+      // The page replaces the end of the run by its end message.
+      if (endedStatus === null) {
+        const canvas = await tab.evaluate(CANVAS);
+        const plain = differences(canvas, readPpm(path.join(work, "screen.ppm")));
+        const caret = differences(canvas, readPpm(path.join(work, "caret.ppm")));
+        if (plain.count !== 0 && caret.count !== 0) faults.push("the canvas does not show the headless screen: " + plain.text);
+      }
+      faults.push(...tab.errors.map((error) => "the page reported: " + error));
+      return { faults, ended: endedStatus };
+    } finally {
+      await tab.close();
+    }
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const server = await serve(options.page);
+  const url = `http://127.0.0.1:${server.address().port}/qor.html`;
+  const browser = new Browser(process.env.CHROMIUM || "chromium");
+  let passed = 0, failed = 0;
+  try {
+    for (const scenario of options.scenarios) {
+      const name = path.basename(scenario);
+      const started = Date.now();
+      try {
+        const { faults, ended } = await runScenario(browser, url, options.tool, scenario);
+        const took = ((Date.now() - started) / 1000).toFixed(1);
+        if (faults.length === 0) {
+          passed++;
+          console.log(`PASS ${name} (${took} s${ended === null ? "" : ", the run ended with status " + ended})`);
+        } else {
+          failed++;
+          console.log(`FAIL ${name}:\n  ${faults.join("\n  ")}`);
+        }
+      } catch (error) {
+        failed++;
+        console.log(`FAIL ${name}: ${error.message}`);
+      }
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exitCode = failed === 0 ? 0 : 1;
+}
+
+main().catch((error) => {
+  console.error("run_scenarios: " + error.message);
+  process.exitCode = 2;
+});
