@@ -1,16 +1,13 @@
 #include "startend/command_line.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <ostream>
 
 #include "export/sprite_png.h"
 #include "export/sprite_reader.h"
-#include "platform/cp866.h"
 #include "platform/machine.h"
-#include "startend/dialog.h"
+#include "startend/open_file.h"
 #include "startend/program.h"
 
 namespace qor {
@@ -32,14 +29,10 @@ int scaleOf(const std::string& text) {
   return value <= kLargestScale ? value : 0;
 }
 
-std::string refusal(const std::string& file, const SpriteReading& reading) {
-  return file + (reading.line > 0 ? ":" + std::to_string(reading.line) : "") + ": " + cp866::toUtf8(reading.fault);
-}
-
 int writePicture(const CommandLine& line, std::ostream& err) {
   const SpriteReading reading = readSpriteFile(line.file);
   if (!reading.ok()) {
-    err << "qor: " << refusal(line.file, reading) << "\n";
+    err << "qor: " << refusalOf(line.file, reading) << "\n";
     return 2;
   }
   const std::string problem = writeSpritePng(reading.sprite, line.scale, line.picture);
@@ -111,29 +104,6 @@ std::string usageText() {
          "Exit status: 0 after the closing screen, 1 when no window opens or a file\n"
          "error ends the run, 2 for a wrong command line or a file that is refused,\n"
          "130 after Ctrl+Break.\n";
-}
-
-std::string prepareRun(const std::string& file, Run& run) {
-  const std::string name = cp866::fromUtf8(file);
-  if (name.empty() || cp866::toUtf8(name) != file) return file + ": expected a file name of code page 866 letters";
-  struct stat status {};
-  if (::stat(file.c_str(), &status) != 0 && errno == ENOENT) {
-    run.params.OutputFileName = name;
-    return "";
-  }
-  const SpriteReading reading = readSpriteFile(file);
-  if (!reading.ok()) return refusal(file, reading);
-  Files files;
-  if (!probeOutputFile(files, name)) return file + ": expected a file that can be written, to save it again";
-  const Sprite& sprite = reading.sprite;
-  run.params.SpriteWidth = sprite.width;
-  run.params.SpriteHeight = sprite.height;
-  run.params.XVarName = sprite.xName;
-  run.params.YVarName = sprite.yName;
-  run.params.OutputFileName = name;
-  run.state.BackgroundColour = sprite.background;
-  run.StartSprite = sprite.pixels;
-  return "";
 }
 
 int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std::ostream& out, std::ostream& err) {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "editor/editor.h"
 #include "platform/backend.h"
+#include "startend/open_file.h"
 
 namespace qor {
 
@@ -23,12 +23,6 @@ CommandLine parseCommandLine(int argc, char* argv[]);
 
 // The usage, ended by a line end.
 std::string usageText();
-
-// Makes ready a run that opens file: an existing file is read into the run's size,
-// names, BackgroundColour, StartSprite and OutputFileName; for a name with no file
-// behind it the dialog runs with it as the default file name. Returns "" or the
-// refusal, "FILE:LINE: expected ...".
-std::string prepareRun(const std::string& file, Run& run);
 
 // Opens the window for a run; nothing, with error set to the sentence saying why
 // ("cannot open a window on :1: ..."), when there is none.

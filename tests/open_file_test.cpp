@@ -5,7 +5,7 @@
 #include <random>
 
 #include "export/basic_export.h"
-#include "startend/command_line.h"
+#include "startend/open_file.h"
 #include "tests/editor_fixture.h"
 
 namespace qor::test {

@@ -23,7 +23,7 @@
 #include "editor/editor.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
-#include "startend/command_line.h"
+#include "startend/open_file.h"
 #include "startend/program.h"
 #include "tests/xvfb/capture_compare.h"
 #include "tests/xvfb/scenario_script.h"
