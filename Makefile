@@ -12,6 +12,9 @@ WEB_PACKAGES = emscripten nodejs
 WEB_TEST_PACKAGES = chromium
 # Emscripten's optimiser needs Debian's node modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+# The window's scenarios, typed into the page; open_file.scn opens its file from the
+# command line, and open_in_page.scn is its page's counterpart.
+WEB_SCENARIOS = $(filter-out %/open_file.scn,$(wildcard tests/xvfb/scenarios/*.scn))
 
 .PHONY: run test test-sanitize fuzz install screenshots deps configure build bench web test-web clean
 
@@ -46,6 +49,11 @@ web:
 	@bash tools/install-deps.sh $(WEB_PACKAGES)
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DQOR_WINDOW=OFF -DQOR_TESTS=OFF -DQOR_BENCHMARKS=OFF
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target qor_web qor_web_single
+
+# The page in headless Chromium against the headless backend (qor_scenario of make build).
+test-web: build web
+	@bash tools/install-deps.sh $(WEB_TEST_PACKAGES)
+	node tests/web/run_scenarios.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario $(WEB_SCENARIOS)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

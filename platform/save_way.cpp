@@ -1,7 +1,9 @@
 #include "platform/save_way.h"
 
 #include <fcntl.h>
+#if __has_include(<linux/fs.h>)
 #include <linux/fs.h>
+#endif
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,12 +51,18 @@ int errorOfAccess(const std::string& path, int mode) {
 // The folder's append-only or immutable attribute: entries in it cannot be removed
 // or renamed.
 bool entriesFixed(const std::string& folder) {
+#ifdef FS_IOC_GETFLAGS
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   int flags = 0;
   const bool fixed = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
   ::close(fd);
   return fixed;
+#else
+  // A file system without these attributes (the page's) has no such folder.
+  static_cast<void>(folder);
+  return false;
+#endif
 }
 
 bool inGroup(gid_t group) {

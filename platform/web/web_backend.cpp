@@ -37,7 +37,7 @@ std::optional<InputEvent> WebBackend::poll(const Screen&, PollPoint where, int) 
   return std::nullopt;
 }
 
-void WebBackend::idle(const Screen& screen) {
+void WebBackend::idle(const Screen& screen, Pace pace) {
   web::page::idle();
   present(screen);
   // A save changes the screen; the folder is looked at only when the screen changed.
@@ -45,7 +45,10 @@ void WebBackend::idle(const Screen& screen) {
     folderCheckedDraws_ = screen.drawCount();
     if (folder_.changed()) web::page::folderChanged();
   }
-  waitForFrame();
+  if (pace == Pace::UntilInput)
+    waitForInput(screen);
+  else
+    waitForFrame();
 }
 
 void WebBackend::show(const Screen& screen) { present(screen); }
@@ -79,14 +82,28 @@ void WebBackend::present(const Screen& screen) {
   std::swap(picture_, shown_);
 }
 
-// Yields to the browser until the next frame is due, keeping a steady beat.
+// Yields to the browser until the next frame is due, keeping a steady beat, or until a
+// key comes, as the window wakes for an event.
 void WebBackend::waitForFrame() {
   const double now = emscripten_get_now();
   if (now >= nextFrame_) {
     nextFrame_ += kFrameMs;
     if (nextFrame_ <= now) nextFrame_ = now + kFrameMs;  // fallen behind: start the beat again
   }
-  emscripten_sleep(std::max(1u, static_cast<unsigned>(std::ceil(nextFrame_ - now))));
+  web::page::waitForInput(std::max(1, static_cast<int>(std::ceil(nextFrame_ - now))), false);
+}
+
+// Yields to the browser until a key comes or, while the text cursor shows, until its
+// next blink.
+void WebBackend::waitForInput(const Screen& screen) {
+  if (!screen.inputCursorShown()) {
+    web::page::waitForInput(-1, true);
+  } else {
+    const double sinceBlink = std::fmod(emscripten_get_now() - blinkStart_, kBlinkMs);
+    web::page::waitForInput(static_cast<int>(std::ceil(kBlinkMs - sinceBlink)), true);
+  }
+  // The beat starts again from here.
+  nextFrame_ = emscripten_get_now();
 }
 
 }  // namespace qor

@@ -10,14 +10,15 @@
 namespace qor {
 
 // The page: the picture on a canvas, keys from the page's keydown events, and pacing
-// that yields to the browser once a display frame while the program waits for keys.
+// that yields to the browser once a display frame while the program waits for keys,
+// and until a key comes (or the text cursor blinks) when nothing can change before.
 // A file given to the page to open ends the run; the caller starts one with it.
 class WebBackend : public Backend {
  public:
   WebBackend();
 
   std::optional<InputEvent> poll(const Screen& screen, PollPoint where, int step) override;
-  void idle(const Screen& screen) override;
+  void idle(const Screen& screen, Pace pace) override;
   void show(const Screen& screen) override;
   void setTitle(std::string_view title) override;
 
@@ -29,6 +30,7 @@ class WebBackend : public Backend {
   // Draws the picture when it differs from the one on the canvas.
   void present(const Screen& screen);
   void waitForFrame();
+  void waitForInput(const Screen& screen);
 
   Picture picture_, shown_;
   // What the picture was made from, to skip making it again.

@@ -69,17 +69,17 @@ EM_JS(void, qor_page_folder_changed, (), {
   }
 });
 
-EM_ASYNC_JS(void, qor_page_wait_for_input, (int ms), {
+EM_ASYNC_JS(void, qor_page_wait_for_input, (int ms, int resting), {
   try {
-    await qorPage.waitForInput(ms);
+    await qorPage.waitForInput(ms, resting !== 0);
   } catch (error) {
     console.error(error);
   }
 });
 
-EM_ASYNC_JS(int, qor_page_end_and_wait, (int status, char* name, int nameSize), {
+EM_ASYNC_JS(int, qor_page_end_and_wait, (int status, const char* why, char* name, int nameSize), {
   try {
-    const opened = await qorPage.endAndWaitForStart(status);
+    const opened = await qorPage.endAndWaitForStart(status, UTF8ToString(why));
     if (opened === null) return 0;
     stringToUTF8(opened, name, nameSize);
     return 1;
@@ -141,11 +141,11 @@ void mountFolder(const char* path) { qor_page_mount_folder(path); }
 
 void folderChanged() { qor_page_folder_changed(); }
 
-void waitForInput(int ms) { qor_page_wait_for_input(ms); }
+void waitForInput(int ms, bool resting) { qor_page_wait_for_input(ms, resting ? 1 : 0); }
 
-std::optional<std::string> endAndWaitForStart(int status) {
+std::optional<std::string> endAndWaitForStart(int status, const std::string& why) {
   std::vector<char> name(kTextSize);
-  if (!qor_page_end_and_wait(status, name.data(), kTextSize)) return std::nullopt;
+  if (!qor_page_end_and_wait(status, why.c_str(), name.data(), kTextSize)) return std::nullopt;
   return std::string(name.data());
 }
 

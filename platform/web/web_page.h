@@ -30,11 +30,12 @@ void mountFolder(const char* path);
 // download links are made anew.
 void folderChanged();
 
-// Yields to the browser until ms have passed or a key arrives.
-void waitForInput(int ms);
+// Yields to the browser until ms have passed (for ever when ms < 0), a key arrives or
+// a file is given to open. Resting: nothing can change on the screen before input.
+void waitForInput(int ms, bool resting);
 
-// Shows that the run has ended and waits until the user starts again; returns the name
-// of a file to open then, if the user gave one.
-std::optional<std::string> endAndWaitForStart(int status);
+// Shows that the run has ended (with why, when it could not start) and waits until the
+// user starts again; returns the name of a file to open then, if the user gave one.
+std::optional<std::string> endAndWaitForStart(int status, const std::string& why);
 
 }  // namespace qor::web::page

@@ -7,6 +7,8 @@ const http = require("http");
 const os = require("os");
 const path = require("path");
 
+const COMMAND_MS = 30000;
+
 const FLAGS = [
   "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
   "--disable-component-update", "--disable-sync", "--remote-debugging-pipe",
@@ -33,7 +35,9 @@ class Browser {
         this.receive(JSON.parse(pending.subarray(0, end).toString("utf8")));
     });
     this.exited = new Promise((resolve) => this.child.on("exit", resolve));
+    this.gone = false;
     this.exited.then(() => {
+      this.gone = true;
       for (const { reject } of this.waiting.values()) reject(new Error("Chromium ended: " + this.stderr));
       this.waiting.clear();
     });
@@ -56,7 +60,14 @@ class Browser {
     const message = { id, method, params };
     if (sessionId) message.sessionId = sessionId;
     return new Promise((resolve, reject) => {
-      this.waiting.set(id, { resolve, reject, method });
+      if (this.gone) return reject(new Error("Chromium has ended: " + this.stderr));
+      // A command that is never answered fails the test rather than hanging it.
+      const timer = setTimeout(() => {
+        this.waiting.delete(id);
+        reject(new Error(method + ": no answer in " + COMMAND_MS / 1000 + " s"));
+      }, COMMAND_MS);
+      const done = (settle) => (value) => { clearTimeout(timer); settle(value); };
+      this.waiting.set(id, { resolve: done(resolve), reject: done(reject), method });
       this.child.stdio[3].write(JSON.stringify(message) + "\0");
     });
   }

@@ -46,7 +46,8 @@ function readPpm(file) {
 }
 
 // The page's state as the driver needs it.
-const STATE = "[qorPage.presses.length, qorPage.idles, qorPage.endedStatus, qorPage.opened]";
+const STATE = `({ pending: qorPage.presses.length + (qorPage.opened === null ? 0 : 1), idles: qorPage.idles,
+  takenAt: qorPage.takenAt, resting: qorPage.resting, ended: qorPage.endedStatus })`;
 
 async function waitForStart(tab) {
   const until = Date.now() + START_MS;
@@ -65,27 +66,33 @@ async function waitForStart(tab) {
 // the headless run does between two actions; or until the run has ended.
 async function settle(tab) {
   const until = Date.now() + SETTLE_MS;
-  let drainedAt = null;
   while (Date.now() < until) {
-    const [pending, idles, endedStatus, opened] = await tab.evaluate(STATE);
-    if (endedStatus !== null) return;
-    if (pending === 0 && opened === null) {
-      if (drainedAt === null) drainedAt = idles;
-      else if (idles > drainedAt) return;
-    } else {
-      drainedAt = null;
-    }
+    const state = await tab.evaluate(STATE);
+    if (state.ended !== null || (state.pending === 0 && state.idles > state.takenAt)) return;
     await sleep(5);
   }
   throw new Error("the page did not take its keys in time");
 }
 
-async function idleFrames(tab, count) {
-  const [, start] = await tab.evaluate(STATE);
+// Waits until the program rests: nothing can change on the screen before input.
+async function rest(tab) {
   const until = Date.now() + SETTLE_MS;
   while (Date.now() < until) {
-    const [, idles, endedStatus] = await tab.evaluate(STATE);
-    if (endedStatus !== null || idles >= start + count) return;
+    const state = await tab.evaluate(STATE);
+    if (state.ended !== null || (state.pending === 0 && state.resting)) return;
+    await sleep(5);
+  }
+  throw new Error("the page did not come to rest");
+}
+
+// Waits for count key reads that find nothing, or until the program rests: then every
+// further read would find the same.
+async function idleFrames(tab, count) {
+  const start = (await tab.evaluate(STATE)).idles;
+  const until = Date.now() + SETTLE_MS;
+  while (Date.now() < until) {
+    const state = await tab.evaluate(STATE);
+    if (state.ended !== null || state.resting || state.idles >= start + count) return;
     await sleep(5);
   }
   throw new Error("the page did not go on idling");
@@ -217,8 +224,9 @@ async function runScenario(browser, url, tool, scenario) {
         }
       }
       await settle(tab);
+      await rest(tab);
       const faults = compareFiles(await tab.evaluate(PAGE_FILES), path.join(work, "headless"));
-      const [, , endedStatus] = await tab.evaluate(STATE);
+      const endedStatus = (await tab.evaluate(STATE)).ended;
       // The page replaces the end of the run by its end message.
       if (endedStatus === null) {
         const canvas = await tab.evaluate(CANVAS);
@@ -269,7 +277,12 @@ async function main() {
   process.exitCode = failed === 0 ? 0 : 1;
 }
 
-main().catch((error) => {
-  console.error("run_scenarios: " + error.message);
-  process.exitCode = 2;
-});
+// The driver serves the screenshot tool too.
+module.exports = { perform, settle, rest, waitForStart };
+
+if (require.main === module) {
+  main().catch((error) => {
+    console.error("run_scenarios: " + error.message);
+    process.exitCode = 2;
+  });
+}
