@@ -12,9 +12,11 @@ WEB_PACKAGES = emscripten nodejs
 WEB_TEST_PACKAGES = chromium
 # Emscripten's optimiser needs Debian's node modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
-# The window's scenarios, typed into the page; open_file.scn opens its file from the
-# command line, and open_in_page.scn is its page's counterpart.
-WEB_SCENARIOS = $(filter-out %/open_file.scn,$(wildcard tests/xvfb/scenarios/*.scn))
+# The window's scenarios, typed into the page; those that the window test runs with
+# --open cat.bas (qor cat.bas) are given that file at the start.
+WEB_OPENING = open_file.scn undo_redo.scn title_marked.scn
+WEB_SCENARIOS = $(filter-out $(addprefix %/,$(WEB_OPENING)),$(wildcard tests/xvfb/scenarios/*.scn)) \
+  $(foreach scenario,$(WEB_OPENING),--open tests/xvfb/scenarios/cat.bas tests/xvfb/scenarios/$(scenario))
 
 .PHONY: run test test-sanitize fuzz install screenshots deps configure build bench web test-web clean
 

@@ -4,9 +4,11 @@
 // the headless run of the same scenario. Prints "N passed, N failed"; exits non-zero
 // when any failed.
 //
-//   node run_scenarios.js --page DIR --scenario-tool QOR_SCENARIO SCENARIO...
+//   node run_scenarios.js --page DIR --scenario-tool QOR_SCENARIO [--open FILE] SCENARIO...
 //
-// DIR holds qor.html, qor.js and qor.wasm. CHROMIUM names the browser (default chromium).
+// DIR holds qor.html, qor.js and qor.wasm. --open FILE makes the next scenario a run
+// that opens FILE, as qor FILE does: the page is given the file as soon as it has
+// started. CHROMIUM names the browser (default chromium).
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
@@ -19,13 +21,18 @@ const START_MS = 30000;
 
 function parseArguments(argv) {
   const options = { scenarios: [] };
+  let opening = null;
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === "--page") options.page = path.resolve(argv[++i]);
     else if (argv[i] === "--scenario-tool") options.tool = path.resolve(argv[++i]);
-    else options.scenarios.push(path.resolve(argv[i]));
+    else if (argv[i] === "--open") opening = path.resolve(argv[++i]);
+    else {
+      options.scenarios.push({ file: path.resolve(argv[i]), open: opening });
+      opening = null;
+    }
   }
   if (!options.page || !options.tool || options.scenarios.length === 0)
-    throw new Error("usage: node run_scenarios.js --page DIR --scenario-tool QOR_SCENARIO SCENARIO...");
+    throw new Error("usage: node run_scenarios.js --page DIR --scenario-tool QOR_SCENARIO [--open FILE] SCENARIO...");
   return options;
 }
 
@@ -209,12 +216,17 @@ function differences(canvas, picture) {
 async function runScenario(browser, url, tool, scenario) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "qor-web-"));
   try {
-    execFileSync(tool, [scenario, "--folder", path.join(work, "headless"), "--screen", path.join(work, "screen.ppm"),
-      "--caret-screen", path.join(work, "caret.ppm")], { stdio: "pipe" });
-    const actions = readScenario(scenario);
+    execFileSync(tool, [scenario.file, "--folder", path.join(work, "headless"), "--screen", path.join(work, "screen.ppm"),
+      "--caret-screen", path.join(work, "caret.ppm"), ...(scenario.open ? ["--open", scenario.open] : [])],
+    { stdio: "pipe" });
+    const actions = readScenario(scenario.file);
     const tab = await browser.open(url);
     try {
       await waitForStart(tab);
+      if (scenario.open) {
+        await openFile(tab, scenario.open);
+        await settle(tab);
+      }
       const keyboard = { numLock: false };
       for (const action of actions) {
         try {
@@ -252,7 +264,7 @@ async function main() {
   let passed = 0, failed = 0;
   try {
     for (const scenario of options.scenarios) {
-      const name = path.basename(scenario);
+      const name = path.basename(scenario.file) + (scenario.open ? " opening " + path.basename(scenario.open) : "");
       const started = Date.now();
       try {
         const { faults, ended } = await runScenario(browser, url, options.tool, scenario);
