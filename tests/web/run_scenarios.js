@@ -17,6 +17,8 @@ const { Browser, serve, sleep } = require("./chromium.js");
 const { readScenario, keyPresses, textPresses } = require("./scenario.js");
 
 const SETTLE_MS = 30000;
+// qor_scenario's status for a run whose scenario was used up.
+const SCRIPT_ENDED = 100;
 const START_MS = 30000;
 
 function parseArguments(argv) {
@@ -216,9 +218,10 @@ function differences(canvas, picture) {
 async function runScenario(browser, url, tool, scenario) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "qor-web-"));
   try {
-    execFileSync(tool, [scenario.file, "--folder", path.join(work, "headless"), "--screen", path.join(work, "screen.ppm"),
+    const headless = execFileSync(tool, [scenario.file, "--folder", path.join(work, "headless"), "--screen", path.join(work, "screen.ppm"),
       "--caret-screen", path.join(work, "caret.ppm"), ...(scenario.open ? ["--open", scenario.open] : [])],
-    { stdio: "pipe" });
+    { stdio: "pipe" }).toString();
+    const headlessStatus = Number(/ended with status (\d+)/.exec(headless)[1]);
     const actions = readScenario(scenario.file);
     const tab = await browser.open(url);
     try {
@@ -239,6 +242,10 @@ async function runScenario(browser, url, tool, scenario) {
       await rest(tab);
       const faults = compareFiles(await tab.evaluate(PAGE_FILES), path.join(work, "headless"));
       const endedStatus = (await tab.evaluate(STATE)).ended;
+      // The headless run ends where its scenario is used up, or as the program ends.
+      if (endedStatus !== (headlessStatus === SCRIPT_ENDED ? null : headlessStatus))
+        faults.push(`the page's run ${endedStatus === null ? "goes on" : "ended with status " + endedStatus}, ` +
+          `the headless run ${headlessStatus === SCRIPT_ENDED ? "went on" : "ended with status " + headlessStatus}`);
       // The page replaces the end of the run by its end message.
       if (endedStatus === null) {
         const canvas = await tab.evaluate(CANVAS);

@@ -52,7 +52,7 @@ function readScenario(file) {
 }
 
 // A keydown: the DOM's key and code, the Windows key code, and the text it types.
-const SHIFT = 8, CTRL = 2;
+const ALT = 1, CTRL = 2, META = 4, SHIFT = 8;
 const NAMED = {
   space: { key: " ", code: "Space", keyCode: 32, text: " " },
   Return: { key: "Enter", code: "Enter", keyCode: 13, text: "\r" },
@@ -114,10 +114,13 @@ function namedPress(action, name, numLock) {
   if (typeof named === "string") return characterPress(named);
   if (named) return { modifiers: 0, ...named };
   if (name.length === 1 && name > " " && name < "\x7f") return characterPress(name);
-  const ctrl = /^ctrl\+([a-z])$/.exec(name);
-  if (ctrl) {
-    const upper = ctrl[1].toUpperCase();
-    return { key: ctrl[1], code: "Key" + upper, keyCode: upper.charCodeAt(0), modifiers: CTRL };
+  // Ctrl, Alt and Super with a key: the key's press with the modifiers, typing nothing.
+  const modified = /^((?:ctrl\+|alt\+|super\+)+)(.+)$/.exec(name);
+  if (modified) {
+    const base = modified[2] === "Pause" ? { key: "Pause", code: "Pause", keyCode: 19 } : namedPress(action, modified[2], numLock);
+    let modifiers = base.modifiers || 0;
+    for (const [prefix, bit] of [["ctrl+", CTRL], ["alt+", ALT], ["super+", META]]) if (modified[1].includes(prefix)) modifiers |= bit;
+    return { key: base.key, code: base.code, keyCode: base.keyCode, modifiers };
   }
   fault(action, "unknown key name " + name);
 }

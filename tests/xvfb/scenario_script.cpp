@@ -16,10 +16,11 @@
 namespace qor::scenario {
 namespace {
 
-// What a key gives the program: a key string, or a keypad cursor key's trap.
+// What a key gives the program: a key string, a keypad cursor key's trap, or Break.
 struct Press {
   std::string key;
   int trap = 0;
+  bool breaks = false;
 };
 
 const std::map<std::string, std::string>& namedKeys() {
@@ -73,7 +74,8 @@ std::optional<Press> modifiedPress(std::string name) {
   }
   if (!held.ctrl && !held.alt && !held.super) return std::nullopt;
   static const std::map<std::string, std::string> codes = {
-      {"equal", "Equal"}, {"minus", "Minus"}, {"period", "Period"}, {"comma", "Comma"}, {"space", "Space"}};
+      {"equal", "Equal"}, {"minus", "Minus"}, {"period", "Period"}, {"comma", "Comma"}, {"space", "Space"},
+      {"Pause", "Pause"}};
   std::string code;
   if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') code = std::string("Key") + static_cast<char>(name[0] - 32);
   if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') code = "Digit" + name;
@@ -82,6 +84,7 @@ std::optional<Press> modifiedPress(std::string name) {
   const KeyPress press = keyPress(code, held);
   if (press.kind == KeyPress::Kind::Key) return Press{press.key};
   if (press.kind == KeyPress::Kind::Nothing) return Press{};
+  if (press.kind == KeyPress::Kind::Break) return Press{"", 0, true};
   return std::nullopt;
 }
 
@@ -194,7 +197,9 @@ void script(const std::vector<Action>& actions, HeadlessBackend& keyboard) {
         const auto [name, count] = repeated(action, word);
         const Press press = pressOf(action, name);
         for (int i = 0; i < count; ++i) {
-          if (press.trap != 0)
+          if (press.breaks)
+            keyboard.ctrlBreak();
+          else if (press.trap != 0)
             keyboard.keypad(press.trap);
           else if (!press.key.empty())  // a press that gives nothing
             keyboard.key(press.key);

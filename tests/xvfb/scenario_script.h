@@ -13,7 +13,8 @@ namespace qor::scenario {
 //
 //   answer TEXT     TEXT typed (UTF-8), then Return; "answer" alone is Return only
 //   type TEXT       TEXT typed; characters code page 866 lacks are ignored
-//   key NAME...     keys by their xdotool names (s, space, Escape, KP_Right, ctrl+a);
+//   key NAME...     keys by their xdotool names (s, space, Escape, KP_Right, ctrl+a,
+//                   ctrl+Pause for Ctrl+Break);
 //                   NAME*N is the key N times
 //   idle N          N passes that find no key (the window waits N frames)
 //   numlock on|off  the window's Num Lock state
