@@ -41,8 +41,9 @@ std::string reasonOf(int error) {
 int writeAll(int fd, std::string_view data, off_t offset = -1) {
   size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = offset < 0 ? ::write(fd, data.data() + done, data.size() - done)
-                                 : ::pwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
+    const char* from = data.data() + done;
+    const size_t left = data.size() - done;
+    const ssize_t n = offset < 0 ? ::write(fd, from, left) : ::pwrite(fd, from, left, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n < 0 ? errno : ENOSPC;
     done += static_cast<size_t>(n);
@@ -154,8 +155,8 @@ void Files::openOutput(std::string_view name, OpenFor how) {
     whole_ = true;
     switch (way_.kind) {
       case SaveWay::Kind::Beside: openBeside(); break;
-      case SaveWay::Kind::InPlace: openInPlace(); break;
-      case SaveWay::Kind::Ordinary: openOrdinary(); break;
+      case SaveWay::Kind::InPlace:
+      case SaveWay::Kind::Ordinary: openTarget(); break;
     }
     return;
   }
@@ -171,7 +172,8 @@ void Files::openOutput(std::string_view name, OpenFor how) {
 // The beside-file: unnamed until it is complete where the file system allows, so
 // that a killed save leaves nothing; otherwise under its fixed name.
 void Files::openBeside() {
-  fd_ = faults.noUnnamedFiles ? (errno = EOPNOTSUPP, -1) : ::open(way_.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  fd_ = faults.noUnnamedFiles ? (errno = EOPNOTSUPP, -1)
+                              : ::open(way_.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   unnamed_ = fd_ >= 0;
   if (fd_ < 0) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(errno);
@@ -190,17 +192,12 @@ void Files::openBeside() {
   // The new file cannot be made the same as the old one: the old one is rewritten.
   dropBeside();
   way_.kind = SaveWay::Kind::InPlace;
-  openInPlace();
+  openTarget();
 }
 
-void Files::openInPlace() {
-  fd_ = ::open(way_.target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) fail(errno);
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-}
-
-// A FIFO without a reader is a failure of the save rather than a wait.
-void Files::openOrdinary() {
+// The target itself, its contents kept until they are written. A FIFO without a reader
+// is a failure of the save rather than a wait.
+void Files::openTarget() {
   fd_ = ::open(way_.target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) fail(errno);
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
@@ -259,7 +256,7 @@ void Files::putBesideInPlace() {
     // No room for a second copy: the old file is rewritten, if it has room itself.
     dropBeside();
     way_.kind = SaveWay::Kind::InPlace;
-    openInPlace();
+    openTarget();
     rewriteInPlace();
     return;
   }
@@ -294,7 +291,10 @@ void Files::rewriteInPlace() {
   if (::fstat(fd_, &old) != 0) fail(errno);
   const auto length = static_cast<off_t>(buffer_.size());
   if (const int error = reserve(fd_, length)) {
-    // The reservation changes no byte of the file; its length is put back as it was.
+    // The reservation changes no byte of the file: what it got beyond the old end is
+    // given back, and the length put back as it was.
+    if (length > old.st_size)
+      ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, old.st_size, length - old.st_size);
     [[maybe_unused]] const int restored = ::ftruncate(fd_, old.st_size);
     fail(error);
   }

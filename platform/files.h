@@ -71,8 +71,7 @@ class Files {
   [[noreturn]] void fail(int error);
   void flush();
   void openBeside();
-  void openInPlace();
-  void openOrdinary();
+  void openTarget();
   void writeWhole();
   void putBesideInPlace();
   void rewriteInPlace();

@@ -73,10 +73,15 @@ TEST(SaveWays, DeviceNodeIsWrittenNotReplaced) {
   const std::string node = folder.file("null");
   ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << "the null device";
   const dev_t device = statOf(node).st_rdev;
-  EXPECT_FALSE(saveOnce(node, [](HeadlessRun&) {}));
-  EXPECT_TRUE(S_ISCHR(statOf(node).st_mode));
-  EXPECT_EQ(statOf(node).st_rdev, device);
-  EXPECT_EQ(entriesIn(folder.path), 1u);
+  const std::string link = folder.file("link.bas");
+  fs::create_symlink("null", link);
+  for (const std::string& name : {node, link}) {
+    EXPECT_FALSE(saveOnce(name, [](HeadlessRun&) {})) << name;
+    EXPECT_TRUE(S_ISCHR(statOf(node).st_mode));
+    EXPECT_EQ(statOf(node).st_rdev, device);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(entriesIn(folder.path), 2u);
+  }
 }
 
 // As an ordinary user a link to the machine's own null device can be saved to; it
@@ -230,7 +235,9 @@ std::string accessAcl() {
   put(2, 4);  // version
   const struct {
     unsigned tag, perm, id;
-  } entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 6, 65534}, {0x04, 4, 0xFFFFFFFF}, {0x10, 6, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}};
+  } entries[] = {
+      {0x01, 6, 0xFFFFFFFF}, {0x02, 6, 65534}, {0x04, 4, 0xFFFFFFFF}, {0x10, 6, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF},
+  };
   for (const auto& entry : entries) put(entry.tag, 2), put(entry.perm, 2), put(entry.id, 4);
   return acl;
 }
@@ -293,7 +300,8 @@ TEST(SaveWays, AppendOnlyFolder) {
   fs::create_directory(inner);
   const std::string name = (inner / "sprite.bas").string();
   writeFile(name, "old");
-  if (!setAppendOnly(inner, true)) GTEST_SKIP() << "setting the append-only attribute needs root and a file system with it";
+  if (!setAppendOnly(inner, true))
+    GTEST_SKIP() << "setting the append-only attribute needs root and a file system with it";
   EXPECT_FALSE(saveOnce(name, [](HeadlessRun&) {}));
   EXPECT_EQ(readFile(name), kSaved);
   EXPECT_EQ(entriesIn(inner), 1u);
