@@ -11,7 +11,7 @@ test -s "$prefix/share/icons/hicolor/64x64/apps/qor.png"
 desktop-file-validate "$prefix/share/applications/qor.desktop"
 grep -q '^Exec=qor %f$' "$prefix/share/applications/qor.desktop"
 man=$prefix/share/man/man1/qor.1
-for key in 'Keypad 8, 4, 6, 2' 'o p k l' 'space' 'Esc' 'Alt+Enter' '\-\-png' '\-\-scale'; do
+for key in 'Keypad 8, 4, 6, 2' 'o p k l' 'space' 'Esc' 'Alt+Enter' 'Ctrl+Z' 'Ctrl+Y' '\-\-png' '\-\-scale'; do
   grep -qF -- "$key" "$man" || { echo "man page lacks $key"; exit 1; }
 done
 echo "installed layout good"

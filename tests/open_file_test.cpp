@@ -85,7 +85,12 @@ TEST(OpenFile, SavedAgainUnchangedGivesTheSameBytes) {
       writeFile(path, saved);
       HeadlessRun r;
       ASSERT_EQ(prepareRun(path, r.run), "");
-      r.keys.mark([&] { EXPECT_EQ(openedScreenFault(r, sprite, fresh), ""); }).key("s");
+      // Once the sprite is open the file is overwritten: only the save can give the bytes back.
+      r.keys.mark([&] {
+        EXPECT_EQ(openedScreenFault(r, sprite, fresh), "");
+        writeFile(path, "overwritten");
+      });
+      r.keys.key("s");
       EXPECT_EQ(r.start(), kScriptEnded);
       EXPECT_EQ(r.run.params.OutputFileName, path);
       EXPECT_EQ(readFile(path), saved);
