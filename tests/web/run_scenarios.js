@@ -222,6 +222,8 @@ async function runScenario(browser, url, tool, scenario) {
       "--caret-screen", path.join(work, "caret.ppm"), ...(scenario.open ? ["--open", scenario.open] : [])],
     { stdio: "pipe" }).toString();
     const headlessStatus = Number(/ended with status (\d+)/.exec(headless)[1]);
+    // The page's own title stands until the program sets one.
+    const headlessTitle = (/^headless title: (.*)$/m.exec(headless) || [null, "QOR"])[1];
     const actions = readScenario(scenario.file);
     const tab = await browser.open(url);
     try {
@@ -242,6 +244,8 @@ async function runScenario(browser, url, tool, scenario) {
       await rest(tab);
       const faults = compareFiles(await tab.evaluate(PAGE_FILES), path.join(work, "headless"));
       const endedStatus = (await tab.evaluate(STATE)).ended;
+      const title = await tab.evaluate("document.title");
+      if (title !== headlessTitle) faults.push(`the page's title is "${title}", the headless run's "${headlessTitle}"`);
       // The headless run ends where its scenario is used up, or as the program ends.
       if (endedStatus !== (headlessStatus === SCRIPT_ENDED ? null : headlessStatus))
         faults.push(`the page's run ${endedStatus === null ? "goes on" : "ended with status " + endedStatus}, ` +

@@ -138,6 +138,7 @@ int run(const Options& options) {
   const int status = last->status;
   const Machine& machine = last->machine;
   std::printf("headless run ended with status %d%s\n", status, status == kScriptEnded ? " (scenario used up)" : "");
+  if (!last->keyboard.title().empty()) std::printf("headless title: %s\n", last->keyboard.title().c_str());
 
   Picture picture;
   render(machine.screen, picture);
