@@ -253,14 +253,15 @@ TEST(SaveWays, ExtendedAttributesAndAclsAreKept) {
   const std::string name = folder.file("sprite.bas");
   writeFile(name, "old");
   const std::string value = "kept", acl = accessAcl();
-  if (::setxattr(name.c_str(), "user.qor.test", value.data(), value.size(), 0) != 0 ||
-      ::setxattr(name.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
-    GTEST_SKIP() << "the file system takes no user attributes or ACLs";
+  if (::setxattr(name.c_str(), "user.qor.test", value.data(), value.size(), 0) != 0)
+    GTEST_SKIP() << "the file system takes no user attributes";
+  // A file system with user attributes but no ACLs still has the attribute checked.
+  const bool acls = ::setxattr(name.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
   const mode_t mode = statOf(name).st_mode;
   EXPECT_FALSE(saveOnce(name, [](HeadlessRun&) {}));
   EXPECT_EQ(readFile(name), kSaved);
   EXPECT_EQ(attribute(name, "user.qor.test"), value);
-  EXPECT_EQ(attribute(name, "system.posix_acl_access"), acl);
+  if (acls) EXPECT_EQ(attribute(name, "system.posix_acl_access"), acl);
   EXPECT_EQ(statOf(name).st_mode, mode);
   EXPECT_EQ(entriesIn(folder.path), 1u);
 }
