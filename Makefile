@@ -56,6 +56,9 @@ web:
 test-web: build web
 	@bash tools/install-deps.sh $(WEB_TEST_PACKAGES)
 	node tests/web/run_scenarios.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario $(WEB_SCENARIOS)
+	@echo "The single-file page, opened from file://:"
+	node tests/web/run_scenarios.js --page $(WEB_BUILD)/qor-single.html --scenario-tool $(BUILD)/tests/xvfb/qor_scenario \
+	  tests/xvfb/scenarios/save_reload.scn tests/xvfb/scenarios/open_in_page.scn tests/xvfb/scenarios/break_in_editor.scn
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -4,9 +4,10 @@
 // the headless run of the same scenario. Prints "N passed, N failed"; exits non-zero
 // when any failed.
 //
-//   node run_scenarios.js --page DIR --scenario-tool QOR_SCENARIO [--open FILE] SCENARIO...
+//   node run_scenarios.js --page DIR|PAGE.html --scenario-tool QOR_SCENARIO [--open FILE] SCENARIO...
 //
-// DIR holds qor.html, qor.js and qor.wasm. --open FILE makes the next scenario a run
+// DIR holds qor.html, qor.js and qor.wasm, served over HTTP; a PAGE.html given instead
+// of DIR is opened from file:// (the single-file variant). --open FILE makes the next scenario a run
 // that opens FILE, as qor FILE does: the page is given the file as soon as it has
 // started. CHROMIUM names the browser (default chromium).
 const { execFileSync } = require("child_process");
@@ -269,8 +270,10 @@ async function runScenario(browser, url, tool, scenario) {
 
 async function main() {
   const options = parseArguments(process.argv.slice(2));
-  const server = await serve(options.page);
-  const url = `http://127.0.0.1:${server.address().port}/qor.html`;
+  // A folder is served over HTTP; a single page file is opened from file://.
+  const single = fs.statSync(options.page).isFile();
+  const server = single ? null : await serve(options.page);
+  const url = single ? "file://" + options.page : `http://127.0.0.1:${server.address().port}/qor.html`;
   const browser = new Browser(process.env.CHROMIUM || "chromium");
   let passed = 0, failed = 0;
   try {
@@ -294,7 +297,7 @@ async function main() {
     }
   } finally {
     await browser.close();
-    server.close();
+    if (server) server.close();
   }
   console.log(`${passed} passed, ${failed} failed`);
   process.exitCode = failed === 0 ? 0 : 1;
