@@ -22,7 +22,8 @@ class Browser {
     const flags = [...FLAGS, "--user-data-dir=" + this.profile, "about:blank"];
     // Its sandbox needs an ordinary user.
     if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
-    this.child = spawn(binary, flags, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+    // A process group of its own, so that its helper processes end with it.
+    this.child = spawn(binary, flags, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"], detached: true });
     this.stderr = "";
     this.child.stdio[2].on("data", (chunk) => { this.stderr = (this.stderr + chunk).slice(-4000); });
     this.nextId = 1;
@@ -92,7 +93,17 @@ class Browser {
     }
     if (this.child.exitCode === null) this.child.kill("SIGKILL");
     await this.exited;
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    // Helpers that outlive the browser go on writing into the profile.
+    try {
+      process.kill(-this.child.pid, "SIGKILL");
+    } catch (error) {
+      // The group has ended already.
+    }
+    try {
+      fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    } catch (error) {
+      console.error(`chromium: the profile ${this.profile} stays: ${error.message}`);
+    }
   }
 }
 

@@ -296,8 +296,8 @@ async function main() {
       }
     }
   } finally {
-    await browser.close();
     if (server) server.close();
+    await browser.close();
   }
   console.log(`${passed} passed, ${failed} failed`);
   process.exitCode = failed === 0 ? 0 : 1;
@@ -307,8 +307,9 @@ async function main() {
 module.exports = { perform, settle, rest, waitForStart };
 
 if (require.main === module) {
-  main().catch((error) => {
+  // A handle left open by a failure must not keep the run waiting.
+  main().then(() => process.exit(), (error) => {
     console.error("run_scenarios: " + error.message);
-    process.exitCode = 2;
+    process.exit(2);
   });
 }
