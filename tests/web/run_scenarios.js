@@ -21,6 +21,7 @@ const SETTLE_MS = 30000;
 // qor_scenario's status for a run whose scenario was used up.
 const SCRIPT_ENDED = 100;
 const START_MS = 30000;
+const SCENARIO_MS = 120000;
 
 function parseArguments(argv) {
   const options = { scenarios: [] };
@@ -116,11 +117,18 @@ async function press(tab, p) {
   await tab.send("Input.dispatchKeyEvent", { type: "keyUp", ...event });
 }
 
-// Gives the page a file as the file picker does.
+// Gives the page a file as the file picker does, and waits until the program has
+// taken it (the page reads the file first).
 async function openFile(tab, file) {
+  const before = await tab.evaluate("qorPage.opensTaken");
   const { root } = await tab.send("DOM.getDocument");
   const { nodeId } = await tab.send("DOM.querySelector", { nodeId: root.nodeId, selector: "#open-input" });
   await tab.send("DOM.setFileInputFiles", { nodeId, files: [file] });
+  const until = Date.now() + SETTLE_MS;
+  while ((await tab.evaluate("qorPage.opensTaken")) === before) {
+    if (Date.now() > until) throw new Error("the program was not given the file");
+    await sleep(5);
+  }
 }
 
 // Performs one action; false when the scenario stops there.
@@ -281,7 +289,8 @@ async function main() {
       const name = path.basename(scenario.file) + (scenario.open ? " opening " + path.basename(scenario.open) : "");
       const started = Date.now();
       try {
-        const { faults, ended } = await runScenario(browser, url, options.tool, scenario);
+        const { faults, ended } = await Promise.race([runScenario(browser, url, options.tool, scenario),
+          sleep(SCENARIO_MS).then(() => { throw new Error(`no end after ${SCENARIO_MS / 1000} s`); })]);
         const took = ((Date.now() - started) / 1000).toFixed(1);
         if (faults.length === 0) {
           passed++;
@@ -300,7 +309,7 @@ async function main() {
     await browser.close();
   }
   console.log(`${passed} passed, ${failed} failed`);
-  process.exitCode = failed === 0 ? 0 : 1;
+  return failed === 0 ? 0 : 1;
 }
 
 // The driver serves the screenshot tool too.
@@ -308,7 +317,7 @@ module.exports = { perform, settle, rest, waitForStart };
 
 if (require.main === module) {
   // A handle left open by a failure must not keep the run waiting.
-  main().then(() => process.exit(), (error) => {
+  main().then((status) => process.exit(status), (error) => {
     console.error("run_scenarios: " + error.message);
     process.exit(2);
   });
