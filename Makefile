@@ -58,7 +58,8 @@ test-web: build web
 	node tests/web/run_scenarios.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario $(WEB_SCENARIOS)
 	@echo "The single-file page, opened from file://:"
 	node tests/web/run_scenarios.js --page $(WEB_BUILD)/qor-single.html --scenario-tool $(BUILD)/tests/xvfb/qor_scenario \
-	  tests/xvfb/scenarios/save_reload.scn tests/xvfb/scenarios/open_in_page.scn tests/xvfb/scenarios/break_in_editor.scn
+	  tests/xvfb/scenarios/save_reload.scn tests/xvfb/scenarios/open_in_page.scn tests/xvfb/scenarios/drop_in_page.scn \
+	  tests/xvfb/scenarios/break_in_editor.scn
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

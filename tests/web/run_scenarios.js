@@ -117,13 +117,18 @@ async function press(tab, p) {
   await tab.send("Input.dispatchKeyEvent", { type: "keyUp", ...event });
 }
 
-// Gives the page a file as the file picker does, and waits until the program has
-// taken it (the page reads the file first).
-async function openFile(tab, file) {
+// Gives the page a file through its file picker, or dropped on it, and waits until the
+// program has taken it (the page reads the file first).
+async function openFile(tab, file, dropped = false) {
   const before = await tab.evaluate("qorPage.opensTaken");
-  const { root } = await tab.send("DOM.getDocument");
-  const { nodeId } = await tab.send("DOM.querySelector", { nodeId: root.nodeId, selector: "#open-input" });
-  await tab.send("DOM.setFileInputFiles", { nodeId, files: [file] });
+  if (dropped) {
+    const data = { items: [], files: [file], dragOperationsMask: 1 };
+    for (const type of ["dragEnter", "dragOver", "drop"]) await tab.send("Input.dispatchDragEvent", { type, x: 200, y: 200, data });
+  } else {
+    const { root } = await tab.send("DOM.getDocument");
+    const { nodeId } = await tab.send("DOM.querySelector", { nodeId: root.nodeId, selector: "#open-input" });
+    await tab.send("DOM.setFileInputFiles", { nodeId, files: [file] });
+  }
   const until = Date.now() + SETTLE_MS;
   while ((await tab.evaluate("qorPage.opensTaken")) === before) {
     if (Date.now() > until) throw new Error("the program was not given the file");
@@ -163,7 +168,9 @@ async function perform(tab, action, keyboard) {
       await tab.send("Page.reload");
       await waitForStart(tab);
       break;
-    case "open": await openFile(tab, path.resolve(path.dirname(action.file), action.words[0])); break;
+    case "open": case "drop":
+      await openFile(tab, path.resolve(path.dirname(action.file), action.words[0]), action.verb === "drop");
+      break;
     case "close": case "sigterm": return false;
     default: throw new Error("unknown action " + action.verb);
   }

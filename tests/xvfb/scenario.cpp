@@ -130,7 +130,7 @@ int run(const Options& options) {
     Run session;
     if (i == 0 && options.open)
       openInFolder(*options.open, session);
-    else if (!runs[i].empty() && runs[i].front().verb == "open")
+    else if (!runs[i].empty() && scenario::opensFile(runs[i].front()))
       openInFolder(fs::path(runs[i].front().file).parent_path() / runs[i].front().words[0], session);
     last->status = runProgram(last->machine, session);
   }

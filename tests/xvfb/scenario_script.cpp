@@ -153,7 +153,7 @@ void readInto(const std::filesystem::path& path, std::vector<Action>& actions, i
       check(action, n == 2, "a width and a height");
     else if (v == "hide" || v == "show" || v == "close" || v == "sigterm" || v == "reload")
       check(action, n == 0, "nothing");
-    else if (v == "open")
+    else if (v == "open" || v == "drop")
       check(action, n == 1, "one file");
     else if (v == "include") {
       check(action, n == 1 && depth < kDeepestInclude, "one file, included less than 8 deep");
@@ -173,10 +173,12 @@ std::vector<Action> readScenario(const std::string& path) {
   return actions;
 }
 
+bool opensFile(const Action& action) { return action.verb == "open" || action.verb == "drop"; }
+
 std::vector<std::vector<Action>> runs(const std::vector<Action>& actions) {
   std::vector<std::vector<Action>> split;
   for (const Action& action : actions) {
-    if (split.empty() || action.verb == "reload" || action.verb == "open") split.emplace_back();
+    if (split.empty() || action.verb == "reload" || opensFile(action)) split.emplace_back();
     split.back().push_back(action);
   }
   if (split.empty()) split.emplace_back();
@@ -186,7 +188,6 @@ std::vector<std::vector<Action>> runs(const std::vector<Action>& actions) {
 void script(const std::vector<Action>& actions, HeadlessBackend& keyboard) {
   for (const Action& action : actions) {
     if (action.verb == "close" || action.verb == "sigterm") return;
-    if (action.verb == "reload" || action.verb == "open") continue;
     if (action.verb == "answer") {
       typeText(action, keyboard);
       keyboard.key(keys::kEnter);

@@ -25,13 +25,14 @@ namespace qor::scenario {
 //   sigterm         SIGTERM sent to the program
 //   reload          the page loaded again (the page only)
 //   open FILE       FILE, named relative to this scenario, opened by the page as
-//                   `qor FILE` opens it (the page only)
+//                   `qor FILE` opens it, given through its file picker (the page only)
+//   drop FILE       the same, the file dropped on the page
 //   include FILE    the actions of another scenario, named relative to this one
 //
 // Resize to sigterm concern only the window; the headless run takes no key for them,
-// and stops where the window's program ends (close, sigterm). A reload or an open ends
-// the run in the page and starts a new one in the same working folder, and so the
-// headless run does too. A short pause separates two
+// and stops where the window's program ends (close, sigterm). A reload, an open or a
+// drop ends the run in the page and starts a new one in the same working folder, and so
+// the headless run does too. A short pause separates two
 // actions in the window; the headless run gives the program one pass without a key
 // there, so that, for example, the editor's first pass has armed the keypad's traps
 // before the next press comes.
@@ -47,8 +48,11 @@ struct Action {
 // the file and line of a fault.
 std::vector<Action> readScenario(const std::string& path);
 
-// The actions split into runs, at least one: a reload or an open starts a new run and
-// is its first action.
+// Whether the action gives the page a file to open (open, drop).
+bool opensFile(const Action& action);
+
+// The actions split into runs, at least one: a reload or a file opened starts a new run
+// and is its first action.
 std::vector<std::vector<Action>> runs(const std::vector<Action>& actions);
 
 // Puts the actions into the headless keyboard's script.
