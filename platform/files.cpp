@@ -161,7 +161,6 @@ void Files::openOutput(std::string_view name, OpenFor how) {
     return;
   }
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK;
-  if (how == OpenFor::Replace) flags |= O_TRUNC;
   if (how == OpenFor::CreateNew) flags |= O_EXCL;
   if (how == OpenFor::KeepContents) flags &= ~O_CREAT;
   fd_ = ::open(path.c_str(), flags, 0666);
@@ -345,11 +344,6 @@ void Files::tryOut(std::string_view name) {
 
 void Files::remove(std::string_view name) {
   if (::unlink(pathOf(name).c_str()) != 0) throw FileError(fileErrorMessage(errno), reasonOf(errno));
-}
-
-bool Files::exists(std::string_view name) const {
-  struct stat info {};
-  return !name.empty() && ::lstat(cp866::toUtf8(name).c_str(), &info) == 0;
 }
 
 }  // namespace qor

@@ -31,7 +31,6 @@ struct FileFaults {
 
 // How file number 1 is opened for output.
 enum class OpenFor {
-  Replace,      // an old file is replaced; otherwise the file is created
   CreateNew,    // the file must not exist yet
   KeepContents, // an existing file opened for writing without losing its contents
   // The whole output reaches the named file (or the file a link names) when file
@@ -50,7 +49,7 @@ class Files {
   Files& operator=(const Files&) = delete;
   ~Files();
 
-  void openOutput(std::string_view name, OpenFor how = OpenFor::Replace);
+  void openOutput(std::string_view name, OpenFor how);
   void print(std::string_view text, bool lineEnd = false);  // line ends are CR LF
   void printNumber(double value, bool lineEnd = false);
   // Closes every open file; a ReplaceWhole output is written out here.
@@ -58,7 +57,6 @@ class Files {
   // Closes file number 1 after a failure without putting anything in place.
   void abandon() noexcept;
   void remove(std::string_view name);
-  bool exists(std::string_view name) const;
   bool isOpen() const { return fd_ >= 0; }
   // Finds out whether a ReplaceWhole output can write the name: a FileError when it
   // cannot. Leaves no file behind, changes none, and never waits (a FIFO is not

@@ -35,28 +35,26 @@ std::string fileErrorOf(Files& files, const std::string& name, OpenFor how) {
 // Replacing a file leaves only the new text: texts and numbers as printed, lines ended
 // with CR LF, and no end-of-file byte.
 TEST(Files, OutputReplacesOldFileWhole) {
-  for (const OpenFor how : {OpenFor::Replace, OpenFor::ReplaceWhole}) {
-    TempFolder folder;
-    const std::string name = folder.file("out.bas");
-    writeFile(name, std::string(5000, 'o') + "\r\n\x1a");
-    Files files;
-    files.openOutput(name, how);
-    files.print("a");
-    files.printNumber(5, true);
-    files.printNumber(-3);
-    files.print("b", true);
-    files.closeAll();
-    EXPECT_EQ(readFile(name), "a 5 \r\n-3 b\r\n") << static_cast<int>(how);
-    EXPECT_FALSE(files.isOpen());
-  }
+  TempFolder folder;
+  const std::string name = folder.file("out.bas");
+  writeFile(name, std::string(5000, 'o') + "\r\n\x1a");
+  Files files;
+  files.openOutput(name, OpenFor::ReplaceWhole);
+  files.print("a");
+  files.printNumber(5, true);
+  files.printNumber(-3);
+  files.print("b", true);
+  files.closeAll();
+  EXPECT_EQ(readFile(name), "a 5 \r\n-3 b\r\n");
+  EXPECT_FALSE(files.isOpen());
 }
 
 TEST(Files, OpenFailuresAreFileErrors) {
   TempFolder folder;
   Files files;
-  for (const OpenFor how : {OpenFor::Replace, OpenFor::CreateNew, OpenFor::ReplaceWhole})
+  for (const OpenFor how : {OpenFor::CreateNew, OpenFor::ReplaceWhole})
     EXPECT_EQ(fileErrorOf(files, folder.file("missing/out.bas"), how), "Path not found") << static_cast<int>(how);
-  EXPECT_EQ(fileErrorOf(files, "", OpenFor::Replace), "Bad file name");
+  EXPECT_EQ(fileErrorOf(files, "", OpenFor::ReplaceWhole), "Bad file name");
   writeFile(folder.file("old.bas"), "old");
   EXPECT_EQ(fileErrorOf(files, folder.file("old.bas"), OpenFor::CreateNew), "File already exists");
   EXPECT_EQ(readFile(folder.file("old.bas")), "old");
@@ -64,7 +62,7 @@ TEST(Files, OpenFailuresAreFileErrors) {
 
 TEST(Files, ReadOnlyFileIsPermissionDenied) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  for (const OpenFor how : {OpenFor::Replace, OpenFor::KeepContents, OpenFor::ReplaceWhole}) {
+  for (const OpenFor how : {OpenFor::KeepContents, OpenFor::ReplaceWhole}) {
     TempFolder folder;
     const std::string name = folder.file("locked.bas");
     writeFile(name, "locked");
@@ -131,11 +129,10 @@ TEST(Files, CyrillicNameReachesFileSystemAsUtf8) {
   const std::string cp866Name = "\xE1\xAF\xE0\xA0\xA9\xE2.bas";  // "спрайт.bas"
   const std::string name = folder.path.string() + "/" + cp866Name;
   Files files;
-  files.openOutput(name);
+  files.openOutput(name, OpenFor::ReplaceWhole);
   files.print("x", true);
   files.closeAll();
   EXPECT_TRUE(fs::exists(folder.path / "спрайт.bas"));
-  EXPECT_TRUE(files.exists(name));
   files.remove(name);
   EXPECT_FALSE(fs::exists(folder.path / "спрайт.bas"));
 }

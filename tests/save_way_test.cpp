@@ -261,7 +261,9 @@ TEST(SaveWays, ExtendedAttributesAndAclsAreKept) {
   EXPECT_FALSE(saveOnce(name, [](HeadlessRun&) {}));
   EXPECT_EQ(readFile(name), kSaved);
   EXPECT_EQ(attribute(name, "user.qor.test"), value);
-  if (acls) EXPECT_EQ(attribute(name, "system.posix_acl_access"), acl);
+  if (acls) {
+    EXPECT_EQ(attribute(name, "system.posix_acl_access"), acl);
+  }
   EXPECT_EQ(statOf(name).st_mode, mode);
   EXPECT_EQ(entriesIn(folder.path), 1u);
 }
