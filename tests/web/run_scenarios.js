@@ -168,6 +168,10 @@ async function perform(tab, action, keyboard) {
       await tab.send("Page.reload");
       await waitForStart(tab);
       break;
+    case "start":
+      if ((await tab.evaluate(STATE)).ended === null) throw new Error("the run has not ended");
+      for (const p of keyPresses({ ...action, words: ["Return"] }, keyboard.numLock)) await press(tab, p);
+      break;
     case "open": case "drop":
       await openFile(tab, path.resolve(path.dirname(action.file), action.words[0]), action.verb === "drop");
       break;

@@ -33,7 +33,7 @@ function readInto(file, actions, depth) {
     else if (v === "idle" || v === "wait") check(action, n === 1 && positive(action.words[0]), "a count");
     else if (v === "numlock") check(action, n === 1 && ["on", "off"].includes(action.words[0]), "on or off");
     else if (v === "resize") check(action, n === 2, "a width and a height");
-    else if (["hide", "show", "close", "sigterm", "reload"].includes(v)) check(action, n === 0, "nothing");
+    else if (["hide", "show", "close", "sigterm", "reload", "start"].includes(v)) check(action, n === 0, "nothing");
     else if (v === "open" || v === "drop") check(action, n === 1, "one file");
     else if (v === "include") {
       check(action, n === 1 && depth < DEEPEST_INCLUDE, "one file, included less than 8 deep");

@@ -151,7 +151,7 @@ void readInto(const std::filesystem::path& path, std::vector<Action>& actions, i
       check(action, n == 1 && (action.words[0] == "on" || action.words[0] == "off"), "on or off");
     else if (v == "resize")
       check(action, n == 2, "a width and a height");
-    else if (v == "hide" || v == "show" || v == "close" || v == "sigterm" || v == "reload")
+    else if (v == "hide" || v == "show" || v == "close" || v == "sigterm" || v == "reload" || v == "start")
       check(action, n == 0, "nothing");
     else if (v == "open" || v == "drop")
       check(action, n == 1, "one file");
@@ -178,7 +178,7 @@ bool opensFile(const Action& action) { return action.verb == "open" || action.ve
 std::vector<std::vector<Action>> runs(const std::vector<Action>& actions) {
   std::vector<std::vector<Action>> split;
   for (const Action& action : actions) {
-    if (split.empty() || action.verb == "reload" || opensFile(action)) split.emplace_back();
+    if (split.empty() || action.verb == "reload" || action.verb == "start" || opensFile(action)) split.emplace_back();
     split.back().push_back(action);
   }
   if (split.empty()) split.emplace_back();

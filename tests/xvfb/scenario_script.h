@@ -24,6 +24,8 @@ namespace qor::scenario {
 //   close           the window asked to close, as a window manager does
 //   sigterm         SIGTERM sent to the program
 //   reload          the page loaded again (the page only)
+//   start           Enter on the page's end message: the program starts again (the
+//                   page only)
 //   open FILE       FILE, named relative to this scenario, opened by the page as
 //                   `qor FILE` opens it, given through its file picker (the page only)
 //   drop FILE       the same, the file dropped on the page
@@ -31,8 +33,8 @@ namespace qor::scenario {
 //
 // Resize to sigterm concern only the window; the headless run takes no key for them,
 // and stops where the window's program ends (close, sigterm). A reload, an open or a
-// drop ends the run in the page and starts a new one in the same working folder, and so
-// the headless run does too. A short pause separates two
+// drop ends the run in the page and starts a new one in the same working folder, as
+// start does after the run's end, and so the headless run does too. A short pause separates two
 // actions in the window; the headless run gives the program one pass without a key
 // there, so that, for example, the editor's first pass has armed the keypad's traps
 // before the next press comes.
@@ -51,8 +53,8 @@ std::vector<Action> readScenario(const std::string& path);
 // Whether the action gives the page a file to open (open, drop).
 bool opensFile(const Action& action);
 
-// The actions split into runs, at least one: a reload or a file opened starts a new run
-// and is its first action.
+// The actions split into runs, at least one: a reload, a start or a file opened starts
+// a new run and is its first action.
 std::vector<std::vector<Action>> runs(const std::vector<Action>& actions);
 
 // Puts the actions into the headless keyboard's script.
