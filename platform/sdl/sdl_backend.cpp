@@ -16,6 +16,7 @@
 #include "platform/sdl/no_window.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/surface_painter.h"
+#include "platform/sdl/x11_presenter.h"
 
 namespace qor {
 namespace {
@@ -40,6 +41,7 @@ struct SdlBackend::State {
   bool renderedCaret = false;
   Picture picture;
   sdl::SurfacePainter painter;
+  std::unique_ptr<sdl::X11Presenter> x11;  // nothing: the window's own surface is used
   bool pushAll = true;  // the whole surface has to go to the display, changed or not
 
   std::uint64_t ticksPerSecond = 1;
@@ -49,6 +51,7 @@ struct SdlBackend::State {
   int windowedWidth = 0, windowedHeight = 0;  // the window's size before full screen
 
   ~State() {
+    x11.reset();
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
   }
@@ -172,11 +175,15 @@ void SdlBackend::State::present(const Screen& screen) {
     renderedCaret = caret;
   }
   if (!withinLargestArea()) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  bool renewed = false;
+  SDL_Surface* surface = x11 ? x11->surface(renewed) : SDL_GetWindowSurface(window);
   if (!surface) return;
+  if (renewed) painter.forget();
   std::vector<SDL_Rect> changed;
   painter.paint(picture, surface, changed);
-  if (pushAll) {
+  if (x11) {
+    if (pushAll || !changed.empty()) x11->push(pushAll ? nullptr : changed.data(), pushAll ? 0 : static_cast<int>(changed.size()));
+  } else if (pushAll) {
     SDL_UpdateWindowSurface(window);
   } else if (!changed.empty()) {
     SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
@@ -259,6 +266,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(state->window, kSmallestWidth, kSmallestHeight);
+  state->x11 = sdl::X11Presenter::open(state->window);
   state->ticksPerSecond = SDL_GetPerformanceFrequency();
   state->measureFramePeriod();
   state->nextFrame = SDL_GetPerformanceCounter();
