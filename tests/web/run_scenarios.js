@@ -73,40 +73,34 @@ async function waitForStart(tab) {
   throw new Error("the page did not start");
 }
 
-// Waits until the program has taken every press and has then found no key waiting, as
-// the headless run does between two actions; or until the run has ended.
-async function settle(tab) {
+// Reads the page's state until done(state) holds or the run has ended.
+async function pollState(tab, done, failure) {
   const until = Date.now() + SETTLE_MS;
   while (Date.now() < until) {
     const state = await tab.evaluate(STATE);
-    if (state.ended !== null || (state.pending === 0 && state.idles > state.takenAt)) return;
+    if (state.ended !== null || done(state)) return;
     await sleep(5);
   }
-  throw new Error("the page did not take its keys in time");
+  throw new Error(failure);
+}
+
+// Waits until the program has taken every press and has then found no key waiting, as
+// the headless run does between two actions; or until the run has ended.
+function settle(tab) {
+  return pollState(tab, (state) => state.pending === 0 && state.idles > state.takenAt,
+    "the page did not take its keys in time");
 }
 
 // Waits until the program rests: nothing can change on the screen before input.
-async function rest(tab) {
-  const until = Date.now() + SETTLE_MS;
-  while (Date.now() < until) {
-    const state = await tab.evaluate(STATE);
-    if (state.ended !== null || (state.pending === 0 && state.resting)) return;
-    await sleep(5);
-  }
-  throw new Error("the page did not come to rest");
+function rest(tab) {
+  return pollState(tab, (state) => state.pending === 0 && state.resting, "the page did not come to rest");
 }
 
 // Waits for count key reads that find nothing, or until the program rests: then every
 // further read would find the same.
 async function idleFrames(tab, count) {
   const start = (await tab.evaluate(STATE)).idles;
-  const until = Date.now() + SETTLE_MS;
-  while (Date.now() < until) {
-    const state = await tab.evaluate(STATE);
-    if (state.ended !== null || state.resting || state.idles >= start + count) return;
-    await sleep(5);
-  }
-  throw new Error("the page did not go on idling");
+  return pollState(tab, (state) => state.resting || state.idles >= start + count, "the page did not go on idling");
 }
 
 async function press(tab, p) {
