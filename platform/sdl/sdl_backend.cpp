@@ -41,6 +41,7 @@ struct SdlBackend::State {
   bool renderedCaret = false;
   Picture picture;
   sdl::SurfacePainter painter;
+  bool painted = false;  // the surface shows `picture` as it is now
   std::unique_ptr<sdl::X11Presenter> x11;  // nothing: the window's own surface is used
   bool pushAll = true;  // the whole surface has to go to the display, changed or not
 
@@ -67,6 +68,10 @@ struct SdlBackend::State {
   bool caretPhase(const Screen& screen) const {
     return screen.inputCursorShown() && ((SDL_GetTicks64() - blinkStart) / kBlinkMs) % 2 == 0;
   }
+  void forgetPainted() {
+    painter.forget();
+    painted = false;
+  }
   void measureFramePeriod();
   void toggleFullScreen();
   bool withinLargestArea();
@@ -87,7 +92,7 @@ void SdlBackend::State::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MAXIMIZED: pushAll = true; break;
         // The window gets a new surface of the new size, painted whole.
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: painter.forget(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: forgetPainted(); break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: measureFramePeriod(); break;
         default: break;
       }
@@ -123,7 +128,7 @@ void SdlBackend::State::toggleFullScreen() {
     if (windowedWidth > 0 && (width != windowedWidth || height != windowedHeight))
       SDL_SetWindowSize(window, windowedWidth, windowedHeight);
   }
-  painter.forget();
+  forgetPainted();
 }
 
 void SdlBackend::State::measureFramePeriod() {
@@ -173,14 +178,17 @@ void SdlBackend::State::present(const Screen& screen) {
     render(screen, picture, caret);
     rendered.take(screen);
     renderedCaret = caret;
+    painted = false;
   }
   if (!withinLargestArea()) return;
   bool renewed = false;
   SDL_Surface* surface = x11 ? x11->surface(renewed) : SDL_GetWindowSurface(window);
   if (!surface) return;
-  if (renewed) painter.forget();
+  if (renewed) forgetPainted();
+  // A picture already painted into the same surface has nothing left to compare.
   std::vector<SDL_Rect> changed;
-  painter.paint(picture, surface, changed);
+  if (!painted) painter.paint(picture, surface, changed);
+  painted = true;
   if (x11) {
     if (pushAll || !changed.empty()) x11->push(pushAll ? nullptr : changed.data(), pushAll ? 0 : static_cast<int>(changed.size()));
   } else if (pushAll) {
