@@ -89,8 +89,7 @@ bool besideKeepsTheFile(const SaveWay& way, const struct stat& file) {
   if (errorOfAccess(way.folder, W_OK | X_OK) != 0 || entriesFixed(way.folder)) return false;
   const uid_t me = ::geteuid();
   const bool root = me == 0;
-  // In a sticky folder only the file's or the folder's owner may rename over the file.
-  if ((folder.st_mode & S_ISVTX) != 0 && !root && file.st_uid != me && folder.st_uid != me) return false;
+  // Only the owner keeps a file's owner across a rename; this also covers a sticky folder.
   if (file.st_uid != me && !root) return false;
   const gid_t newGroup = (folder.st_mode & S_ISGID) != 0 ? folder.st_gid : ::getegid();
   return file.st_gid == newGroup || root || inGroup(file.st_gid);
