@@ -7,7 +7,8 @@
 #   /proc/PID/task/*/schedstat (ns), wake-ups as the voluntary context switches of all
 #   the program's threads (/proc/PID/task/*/status);
 # - VmHWM and the number of threads on the editor screen at the default size;
-# - exec to the first drawn frame (the window shows a pixel that is not black);
+# - exec to the first drawn frame: from just before the exec to the server's report of
+#   the drawing that makes the window show a pixel that is not black;
 # - key to frame: 300 presses of + and - in turn, each timed from just before the key
 #   is sent to the window (as xdotool key --window sends it) until a read of the
 #   DrawSwatch's middle pixel shows the change (a read takes about 0.05 ms);
@@ -66,10 +67,9 @@ key_to_frame() {  # $1 name, $2 x $3 window size
 start_display || exit 1
 for run in $(seq 1 "$runs"); do
   echo "run $run of $runs" >&2
-  started=$(date +%s%N)
   launch_qor "$program"
   shown=$("$xhelper" first-frame QOR 10000) || exit 1
-  record first-frame "$(awk -v ns=$((${shown%% *} - started)) 'BEGIN { printf "%.1f", ns / 1e6 }')"
+  record first-frame "$(awk -v shown="${shown%% *}" '{ printf "%.1f", (shown / 1e3 - $1 * 1e6) / 1e3 }' "$QOR_DIR.exec")"
   WINDOW=${shown#* }
   focus_window
   sleep 1

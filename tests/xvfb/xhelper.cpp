@@ -7,8 +7,8 @@
 //   qor_xhelper first-frame NAME MS      wait for a window of that name (or whose title
 //                                        is "NAME - " and a file's name) to show a pixel
 //                                        that is not black; print the wall-clock time
-//                                        (ns since the epoch) it was first seen, and
-//                                        the window
+//                                        (ns since the epoch) the server reported the
+//                                        drawing that showed it, and the window
 //   qor_xhelper latency WINDOW X Y N KEY...
 //                                        send the keys in turn (as xdotool key --window
 //                                        does), N presses in all, and time each until
@@ -20,7 +20,9 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -121,17 +123,49 @@ int closeWindow(Display* display, Window window) {
   return 0;
 }
 
-// SDL may make the window anew while it picks a renderer, so the window is looked
-// for again each time: the one that shows a frame is the one that stays.
+// Waits until the connection has an event to read, or for at most `ns`.
+void waitForEvent(Display* display, std::int64_t ns) {
+  if (XPending(display) > 0) return;
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  const timespec wait{static_cast<time_t>(ns / (1000 * kMillion)), static_cast<long>(ns % (1000 * kMillion))};
+  ppoll(&connection, 1, &wait, nullptr);
+}
+
+// The window is looked for by name again each time, in case it is made anew. Reading
+// a whole window costs the server time the program may be waiting for, so where the
+// server reports drawing (the DAMAGE extension) the window is read only after it has
+// been drawn in, and the time printed is when that report arrived.
 int firstFrame(Display* display, const std::string& name, int timeoutMs) {
   const std::int64_t deadline = monotonicNs() + timeoutMs * kMillion;
+  int damageEvent = 0, damageError = 0;
+  const bool reportsDrawing = XDamageQueryExtension(display, &damageEvent, &damageError);
+  Window watched = 0;
+  Damage damage = 0;
+  bool drawnIn = false;
+  std::int64_t drawnAt = 0;
   while (monotonicNs() < deadline) {
     const auto window = windowNamed(display, name);
-    if (window && showsSomething(display, *window)) {
-      std::printf("%lld %lu\n", static_cast<long long>(clockNs(CLOCK_REALTIME)), *window);
+    if (window && *window != watched) {
+      if (damage) XDamageDestroy(display, damage);
+      watched = *window;
+      if (reportsDrawing) damage = XDamageCreate(display, watched, XDamageReportNonEmpty);
+      drawnIn = true;  // it may have been drawn in before it was watched
+      drawnAt = clockNs(CLOCK_REALTIME);
+    }
+    if (watched && (drawnIn || !reportsDrawing) && showsSomething(display, watched)) {
+      std::printf("%lld %lu\n", static_cast<long long>(reportsDrawing ? drawnAt : clockNs(CLOCK_REALTIME)), watched);
       return 0;
     }
-    pause(kMillion / 2);
+    drawnIn = false;
+    waitForEvent(display, kMillion / 2);
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type != damageEvent + XDamageNotify) continue;
+      if (!drawnIn) drawnAt = clockNs(CLOCK_REALTIME);
+      drawnIn = true;
+      XDamageSubtract(display, damage, None, None);
+    }
   }
   fail("no frame of window " + name + " within " + std::to_string(timeoutMs) + " ms");
 }

@@ -64,7 +64,9 @@ launch_qor() {
     cp "$2" "$QOR_DIR/" || return 1
     arguments=("$(basename "$2")")
   fi
-  (cd "$QOR_DIR" && exec env -u WAYLAND_DISPLAY "$1" "${arguments[@]}" >"$QOR_DIR.out" 2>&1) &
+  # The time of the exec, in seconds since the epoch, goes to $QOR_DIR.exec.
+  (cd "$QOR_DIR" && unset WAYLAND_DISPLAY && echo "$EPOCHREALTIME" >"$QOR_DIR.exec" &&
+    exec "$1" "${arguments[@]}" >"$QOR_DIR.out" 2>&1) &
   QOR_PID=$!
 }
 
@@ -131,7 +133,7 @@ stop_qor() {
     qor_running && kill -KILL "$QOR_PID" 2>/dev/null
     wait "$QOR_PID" 2>/dev/null
   fi
-  [ -n "$QOR_DIR" ] && rm -f "$QOR_DIR.out"
+  [ -n "$QOR_DIR" ] && rm -f "$QOR_DIR.out" "$QOR_DIR.exec"
 }
 
 end_session() {
