@@ -8,7 +8,8 @@
 #   the program's threads (/proc/PID/task/*/status);
 # - VmHWM and the number of threads on the editor screen at the default size;
 # - exec to the first drawn frame: from just before the exec to the server's report of
-#   the drawing that makes the window show a pixel that is not black;
+#   the drawing that makes the window show a pixel that is not black; started by root,
+#   also as user nobody, whose compose table the X library keeps compiled in a cache;
 # - key to frame: 300 presses of + and - in turn, each timed from just before the key
 #   is sent to the window (as xdotool key --window sends it) until a read of the
 #   DrawSwatch's middle pixel shows the change (a read takes about 0.05 ms);
@@ -64,13 +65,20 @@ key_to_frame() {  # $1 name, $2 x $3 window size
     awk -v name="$1" '/^key to frame/ { print name, $5 }' >>"$results"
 }
 
+# Waits for the first frame of the program just launched and files the time from its
+# exec under $1; WINDOW is then its window.
+record_first_frame() {
+  local shown
+  shown=$("$xhelper" first-frame QOR 10000) || return 1
+  WINDOW=${shown#* }
+  record "$1" "$(awk -v shown="${shown%% *}" '{ printf "%.1f", (shown / 1e3 - $1 * 1e6) / 1e3 }' "$QOR_DIR.exec")"
+}
+
 start_display || exit 1
 for run in $(seq 1 "$runs"); do
   echo "run $run of $runs" >&2
   launch_qor "$program"
-  shown=$("$xhelper" first-frame QOR 10000) || exit 1
-  record first-frame "$(awk -v shown="${shown%% *}" '{ printf "%.1f", (shown / 1e3 - $1 * 1e6) / 1e3 }' "$QOR_DIR.exec")"
-  WINDOW=${shown#* }
+  record_first_frame first-frame || exit 1
   focus_window
   sleep 1
   measure_idle dialog
@@ -102,6 +110,25 @@ for run in $(seq 1 "$runs"); do
   rm -rf "$QOR_DIR"
 done
 
+# Started by root, exec to the first frame is also measured as user nobody with a home
+# of its own: the first start fills the cache of the compose table, the others read it.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  user_dir=$(mktemp -d "${TMPDIR:-/tmp}/qor_user.XXXXXX")
+  chmod 755 "$user_dir"
+  cp "$program" "$user_dir/qor"
+  mkdir "$user_dir/home"
+  chown nobody "$user_dir/home"
+  QOR_LAUNCHER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  for run in $(seq 0 "$runs"); do
+    HOME="$user_dir/home" launch_qor "$user_dir/qor"
+    if [ "$run" = 0 ]; then record_first_frame first-frame-user-first; else record_first_frame first-frame-user; fi
+    stop_qor
+    rm -rf "$QOR_DIR"
+  done
+  QOR_LAUNCHER=()
+  rm -rf "$user_dir"
+fi
+
 # One line a figure: the median with the smallest and the largest of the runs.
 figure() {  # $1 name, $2 unit, $3 text
   awk -v name="$1" '$1 == name { print $2 }' "$results" | sort -g |
@@ -117,6 +144,8 @@ figure editor-wakeups "per s" "wake-ups on the editor screen"
 figure vmhwm MiB "peak memory (VmHWM) on the editor screen"
 figure threads "" "threads"
 figure first-frame ms "exec to the first drawn frame"
+figure first-frame-user-first ms "exec to the first drawn frame as an ordinary user, the first start"
+figure first-frame-user ms "exec to the first drawn frame as an ordinary user, later starts"
 figure key-to-frame ms "key to frame at 960 x 720 ($presses presses)"
 for size in "${sizes[@]}"; do
   figure "sweep-$size" ms "sweep's wall time at $size"

@@ -13,6 +13,7 @@
 #include "platform/program_end.h"
 #include "platform/render.h"
 #include "platform/screen_snapshot.h"
+#include "platform/sdl/compose_cache.h"
 #include "platform/sdl/no_window.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/surface_painter.h"
@@ -262,6 +263,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   // The picture goes to the window's own pixel buffer, drawn by the program: SDL is not
   // to put OpenGL between them, nor to load it to find out whether it could.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl::offerComposeCache();
   if (!startVideo(error)) {
     error = sdl::noWindowReason(error);
     return nullptr;

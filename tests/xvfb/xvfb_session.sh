@@ -13,6 +13,8 @@ QOR_PID=
 QOR_STATUS=
 QOR_DIR=
 WINDOW=
+# What the program is started through (setpriv, say), when not directly.
+QOR_LAUNCHER=()
 
 need_tools() {
   local tool
@@ -66,7 +68,7 @@ launch_qor() {
   fi
   # The time of the exec, in seconds since the epoch, goes to $QOR_DIR.exec.
   (cd "$QOR_DIR" && unset WAYLAND_DISPLAY && echo "$EPOCHREALTIME" >"$QOR_DIR.exec" &&
-    exec "$1" "${arguments[@]}" >"$QOR_DIR.out" 2>&1) &
+    exec "${QOR_LAUNCHER[@]}" "$1" "${arguments[@]}" >"$QOR_DIR.out" 2>&1) &
   QOR_PID=$!
 }
 
