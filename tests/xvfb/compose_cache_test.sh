@@ -65,7 +65,7 @@ for made in "$folder/home/.cache" "$folder/home/.cache/qor" "$cache"; do
   [ "$(stat -c %a "$made" 2>/dev/null)" = 700 ] || fail "$made is not a folder of mode 700: $(stat -c %a "$made" 2>&1)"
 done
 tables=("$cache"/*)
-[ ${#tables[@]} = 1 ] && [ -s "${tables[0]}" ] || fail "no compose table in the cache: ${tables[*]}"
+if [ ${#tables[@]} != 1 ] || [ ! -s "${tables[0]}" ]; then fail "no compose table in the cache: ${tables[*]}"; fi
 before=$(stat -c '%i %Y %s' "${tables[0]}" 2>/dev/null)
 sleep 1.1  # a table written again would have a later modification time
 start_and_save || exit 1
