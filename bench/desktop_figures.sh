@@ -3,7 +3,8 @@
 # each the median of $RUNS runs (5) with the smallest and the largest:
 #
 # - idle CPU and wake-ups over $IDLE_SECONDS s (20) at the first dialog prompt, where
-#   the text cursor blinks, and on the editor screen with no key pressed: CPU time from
+#   the text cursor blinks, on the editor screen with no key pressed and on the closing
+#   screen (at 3840 x 2160, after the sizes below): CPU time from
 #   /proc/PID/task/*/schedstat (ns), wake-ups as the voluntary context switches of all
 #   the program's threads (/proc/PID/task/*/status);
 # - VmHWM and the number of threads on the editor screen at the default size;
@@ -106,6 +107,11 @@ for run in $(seq 1 "$runs"); do
     key_to_frame "key-to-frame-$size" "$width" "$height"
   done
   record vmhwm-after-sizes "$(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' /proc/"$QOR_PID"/status)"
+  # Escape and "y" leave the editor for the closing screen, which waits for a key.
+  xdotool key --window "$WINDOW" --delay 100 Escape y
+  sleep 1
+  qor_running || { echo "the program ended before its closing screen" >&2; exit 1; }
+  measure_idle closing
   stop_qor
   rm -rf "$QOR_DIR"
 done
@@ -141,6 +147,8 @@ figure dialog-cpu "CPU s/s" "idle CPU at the first dialog prompt"
 figure dialog-wakeups "per s" "wake-ups at the first dialog prompt"
 figure editor-cpu "CPU s/s" "idle CPU on the editor screen"
 figure editor-wakeups "per s" "wake-ups on the editor screen"
+figure closing-cpu "CPU s/s" "idle CPU on the closing screen"
+figure closing-wakeups "per s" "wake-ups on the closing screen"
 figure vmhwm MiB "peak memory (VmHWM) on the editor screen"
 figure threads "" "threads"
 figure first-frame ms "exec to the first drawn frame"
