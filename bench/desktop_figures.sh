@@ -9,8 +9,9 @@
 #   the program's threads (/proc/PID/task/*/status);
 # - VmHWM and the number of threads on the editor screen at the default size;
 # - exec to the first drawn frame: from just before the exec to the server's report of
-#   the drawing that makes the window show a pixel that is not black; started by root,
-#   also as user nobody, whose compose table the X library keeps compiled in a cache;
+#   the drawing that makes the window show a pixel that is not black, over the runs and
+#   $STARTS (20) starts more; started by root, also over $STARTS starts as user nobody,
+#   whose compose table the X library keeps compiled in a cache;
 # - key to frame: 300 presses of + and - in turn, each timed from just before the key
 #   is sent to the window (as xdotool key --window sends it) until a read of the
 #   DrawSwatch's middle pixel shows the change (a read takes about 0.05 ms);
@@ -27,6 +28,7 @@ export QOR_XVFB_SCREEN=3840x2160x24
 
 program=${QOR:-$build/qor}
 runs=${RUNS:-5}
+starts=${STARTS:-20}
 idle_seconds=${IDLE_SECONDS:-20}
 presses=${PRESSES:-300}
 sizes=(960x720 1920x1080 3840x2160)
@@ -116,6 +118,15 @@ for run in $(seq 1 "$runs"); do
   rm -rf "$QOR_DIR"
 done
 
+# Start-up varies more from one start to the next than the other figures do: it is
+# also measured over $STARTS starts of its own.
+for run in $(seq 1 "$starts"); do
+  launch_qor "$program"
+  record_first_frame first-frame || exit 1
+  stop_qor
+  rm -rf "$QOR_DIR"
+done
+
 # Started by root, exec to the first frame is also measured as user nobody with a home
 # of its own: the first start fills the cache of the compose table, the others read it.
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
@@ -125,7 +136,7 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
   mkdir "$user_dir/home"
   chown nobody "$user_dir/home"
   QOR_LAUNCHER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  for run in $(seq 0 "$runs"); do
+  for run in $(seq 0 "$starts"); do
     HOME="$user_dir/home" launch_qor "$user_dir/qor"
     if [ "$run" = 0 ]; then record_first_frame first-frame-user-first; else record_first_frame first-frame-user; fi
     stop_qor
