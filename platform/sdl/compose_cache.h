@@ -21,8 +21,8 @@ std::optional<std::string> composeCacheFolder(const ComposeCacheSetting& setting
 // Opening the X input method reads the locale's table of compose sequences, thousands
 // of lines, unless a compiled copy may be kept in a cache folder of the user's. Where
 // the user has none, this makes the folder above (mode 0700) and names it in
-// XCOMPOSECACHE, so that every start after the first loads the copy. Nothing is
-// changed when the folder cannot be made.
+// XCOMPOSECACHE, so that later starts load the copy (the library makes it anew once it
+// is a day old). Nothing is changed when the folder cannot be made.
 void offerComposeCache();
 
 }  // namespace qor::sdl
