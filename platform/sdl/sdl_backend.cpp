@@ -220,8 +220,10 @@ void SdlBackend::State::waitForInput(const Screen& screen) {
     if (SDL_WaitEvent(&event)) handle(event);
     return;
   }
+  // SDL takes the time already spent off the wait in whole milliseconds, which can end
+  // it a millisecond before the blink and cost a second wake-up: one more is waited.
   const std::uint64_t sinceBlink = (SDL_GetTicks64() - blinkStart) % kBlinkMs;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(kBlinkMs - sinceBlink))) handle(event);
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(kBlinkMs - sinceBlink + 1))) handle(event);
 }
 
 namespace {
