@@ -3,20 +3,17 @@
 namespace qor {
 
 bool ScreenSnapshot::matches(const Screen& screen) const {
-  return taken_ && mode_ == screen.mode() && cursorRow_ == screen.cursorRow() &&
+  return taken_ && changes_ == screen.changeCount() && cursorRow_ == screen.cursorRow() &&
          cursorColumn_ == screen.cursorColumn() && textColour_ == screen.textColour() &&
-         inputCursor_ == screen.inputCursorShown() && scrolls_ == screen.scrollCount() &&
-         changes_ == screen.changeCount();
+         inputCursor_ == screen.inputCursorShown();
 }
 
 void ScreenSnapshot::take(const Screen& screen) {
   taken_ = true;
-  mode_ = screen.mode();
   cursorRow_ = screen.cursorRow();
   cursorColumn_ = screen.cursorColumn();
   textColour_ = screen.textColour();
   inputCursor_ = screen.inputCursorShown();
-  scrolls_ = screen.scrollCount();
   changes_ = screen.changeCount();
 }
 

@@ -6,8 +6,9 @@
 namespace qor {
 
 // What the screen holds at a moment (its mode, picture, text cursor and text colour),
-// kept to tell later whether anything of it has changed. The picture is told by the
-// screen's count of changes, so that a snapshot costs nothing to take or compare.
+// kept to tell later whether anything of it has changed. The picture, the mode and
+// scrolling are told by the screen's count of changes, so that a snapshot costs
+// nothing to take or compare.
 class ScreenSnapshot {
  public:
   // Whether nothing of the screen has changed since it was last taken; false before
@@ -23,10 +24,9 @@ class ScreenSnapshot {
 
  private:
   bool taken_ = false;
-  int mode_ = 0;
   int cursorRow_ = 0, cursorColumn_ = 0, textColour_ = 0;
   bool inputCursor_ = false;
-  std::uint64_t scrolls_ = 0, changes_ = 0;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace qor

@@ -67,16 +67,12 @@ bool WebBackend::caretPhase(const Screen& screen) const {
 
 void WebBackend::present(const Screen& screen) {
   const bool caret = caretPhase(screen);
-  if (screen.drawCount() == renderedDraws_ && caret == renderedCaret_ && screen.cursorRow() == renderedRow_ &&
-      screen.cursorColumn() == renderedColumn_)
-    return;
-  renderedDraws_ = screen.drawCount();
+  if (rendered_.matches(screen) && caret == renderedCaret_) return;
+  rendered_.take(screen);
   renderedCaret_ = caret;
-  renderedRow_ = screen.cursorRow();
-  renderedColumn_ = screen.cursorColumn();
   render(screen, picture_, caret);
-  // Much of the program draws the same things again on every pass: only a picture that
-  // differs from the one shown goes to the canvas.
+  // A moved text cursor or a new text colour need not change the picture: only a
+  // picture that differs from the one shown goes to the canvas.
   if (picture_.width == shown_.width && picture_.height == shown_.height && picture_.pixels == shown_.pixels) return;
   web::page::draw(picture_);
   std::swap(picture_, shown_);

@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/render.h"
+#include "platform/screen_snapshot.h"
 #include "platform/web/folder_watch.h"
 
 namespace qor {
@@ -34,9 +35,8 @@ class WebBackend : public Backend {
 
   Picture picture_, shown_;
   // What the picture was made from, to skip making it again.
-  std::uint64_t renderedDraws_ = ~std::uint64_t{0};
+  ScreenSnapshot rendered_;
   bool renderedCaret_ = false;
-  int renderedRow_ = 0, renderedColumn_ = 0;
 
   web::FolderWatch folder_;
   std::uint64_t folderCheckedDraws_ = ~std::uint64_t{0};
