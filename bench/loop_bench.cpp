@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "editor/screen_layout.h"
-#include "platform/program_end.h"
+#include "machine/program_end.h"
 
 namespace qor {
 namespace {
@@ -13,7 +13,7 @@ class PassBackend : public Backend {
  public:
   PassBackend(benchmark::State& state, bool withKey) : state_(state), withKey_(withKey) {}
 
-  std::optional<InputEvent> poll(const Screen&, PollPoint where, int) override {
+  std::optional<InputEvent> poll(PollPoint where) override {
     if (where == PollPoint::Boundary) return std::nullopt;
     if (!state_.KeepRunning()) throw ProgramEnd{0};
     if (!withKey_) return std::nullopt;

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <random>
 
+#include "editor/save.h"
 #include "editor/screen_layout.h"
-#include "export/save.h"
-#include "platform/headless/headless_backend.h"
+#include "testing/headless_backend.h"
 
 namespace qor {
 namespace {

@@ -11,10 +11,10 @@
 #include <random>
 #include <string>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "startend/program.h"
-#include "tests/editor_checks.h"
-#include "tests/test_support.h"
+#include "testing/editor_checks.h"
+#include "testing/test_support.h"
 
 int main(int argc, char** argv) {
   const int keyCount = argc > 1 ? std::atoi(argv[1]) : 1000000;

@@ -9,7 +9,7 @@
 #include "editor/rectangle.h"
 #include "editor/screen_layout.h"
 #include "editor/undo.h"
-#include "platform/headless/headless_backend.h"
+#include "testing/headless_backend.h"
 
 namespace qor {
 namespace {

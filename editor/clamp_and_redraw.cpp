@@ -1,8 +1,7 @@
 // The second stage of a pass: the limits, the cursor marks, the palette pointer, the
 // swatches and the colour numbers.
-#include <algorithm>
+#include "editor/clamp_and_redraw.h"
 
-#include "editor/command_loop.h"
 #include "editor/screen_layout.h"
 
 namespace qor {
@@ -10,7 +9,7 @@ namespace {
 
 using namespace layout;
 
-void clampToLimits(Editor& editor) {
+void clamp(Editor& editor) {
   EditorState& s = editor.state;
   const int reach = s.RectMode ? 4 : 0;
   if (s.Cursor.x < 4) s.Cursor.x = 4;
@@ -21,7 +20,7 @@ void clampToLimits(Editor& editor) {
   if (s.PalettePointer > 257) s.PalettePointer = 257;
 }
 
-void drawRubberBand(Editor& editor) {
+void rubberBand(Editor& editor) {
   EditorState& s = editor.state;
   if (!s.LastKey.empty())
     editor.screen.box(s.RectAnchor.x, s.RectAnchor.y, s.RectLastCorner.x, s.RectLastCorner.y, kGridColour);
@@ -31,7 +30,7 @@ void drawRubberBand(Editor& editor) {
 
 // The box on the Cursor's cell, and the grid lines of the eight neighbouring cells
 // redrawn so that the box a one-cell move left behind disappears.
-void drawCursorBox(Editor& editor) {
+void cursorBox(Editor& editor) {
   Screen& screen = editor.screen;
   const int x = editor.state.Cursor.x, y = editor.state.Cursor.y;
   screen.box(x, y, x + 4, y + 4, kMarkColour);
@@ -48,7 +47,7 @@ void drawCursorBox(Editor& editor) {
 
 // The PointerBox, with the strip lines beside it redrawn by the strip's rule (colour
 // x - 3) and the ends of the previous box's top and bottom blackened.
-void drawPointerBox(Editor& editor) {
+void pointerBox(Editor& editor) {
   Screen& screen = editor.screen;
   const int p = editor.state.PalettePointer;
   screen.box(p, 191, p + 2, 178, kGridColour);
@@ -61,7 +60,7 @@ void drawPointerBox(Editor& editor) {
   if (p < 257) screen.line(p + 3, kStripBottom, p + 3, kStripTop, p);
 }
 
-void printCellColour(Editor& editor) {
+void cellColourNumber(Editor& editor) {
   Screen& screen = editor.screen;
   const int x = editor.state.Cursor.x, y = editor.state.Cursor.y;
   screen.locate(19, 36);
@@ -74,32 +73,52 @@ void printCellColour(Editor& editor) {
 
 }  // namespace
 
-Next runClampAndRedrawStep(Editor& editor, int step) {
-  Screen& screen = editor.screen;
+Next clampToLimits(Editor& editor) {
+  clamp(editor);
+  return Next::Step;
+}
+
+Next drawRubberBand(Editor& editor) {
+  if (editor.state.RectMode) rubberBand(editor);
+  return Next::Step;
+}
+
+Next drawCursorBox(Editor& editor) {
+  if (!editor.state.RectMode) cursorBox(editor);
+  return Next::Step;
+}
+
+Next drawPointerBox(Editor& editor) {
+  pointerBox(editor);
+  return Next::Step;
+}
+
+Next pickDrawColour(Editor& editor) {
   EditorState& s = editor.state;
-  switch (step) {
-    case 19: clampToLimits(editor); break;
-    case 20:
-      if (s.RectMode) drawRubberBand(editor);
-      break;
-    case 21:
-      if (!s.RectMode) drawCursorBox(editor);
-      break;
-    case 22: drawPointerBox(editor); break;
-    case 23: s.DrawColour = screen.pixel(s.PalettePointer + 1, 180); break;
-    case 24: screen.fillBox(256, 99, 278, 127, s.DrawColour); break;
-    case 25:
-      if (!s.RectMode) screen.fillBox(256, 131, 278, 159, screen.pixel(s.Cursor.x + 1, s.Cursor.y + 1));
-      break;
-    case 26:
-      screen.locate(15, 36);
-      screen.setTextColour(7);
-      screen.printNumber(s.DrawColour, true);
-      break;
-    case 27:
-      if (!s.RectMode) printCellColour(editor);
-      break;
-  }
+  s.DrawColour = editor.screen.pixel(s.PalettePointer + 1, 180);
+  return Next::Step;
+}
+
+Next fillDrawSwatch(Editor& editor) {
+  editor.screen.fillBox(256, 99, 278, 127, editor.state.DrawColour);
+  return Next::Step;
+}
+
+Next fillCellSwatch(Editor& editor) {
+  const EditorState& s = editor.state;
+  if (!s.RectMode) editor.screen.fillBox(256, 131, 278, 159, editor.screen.pixel(s.Cursor.x + 1, s.Cursor.y + 1));
+  return Next::Step;
+}
+
+Next printDrawColour(Editor& editor) {
+  editor.screen.locate(15, 36);
+  editor.screen.setTextColour(7);
+  editor.screen.printNumber(editor.state.DrawColour, true);
+  return Next::Step;
+}
+
+Next printCellColour(Editor& editor) {
+  if (!editor.state.RectMode) cellColourNumber(editor);
   return Next::Step;
 }
 

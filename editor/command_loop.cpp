@@ -1,6 +1,7 @@
 #include "editor/command_loop.h"
 
 #include "editor/movement.h"
+#include "editor/pass.h"
 
 namespace qor {
 
@@ -8,16 +9,19 @@ void CommandLoop(Machine& machine, Run& run) {
   Editor editor(machine, run);
   installArrowHandlers(editor);
   machine.watchRunState(run.state);
-  int step = 1;
+  const std::span<const PassStep> pass = editorPass();
+  const int last = static_cast<int>(pass.size()) - 1, clampAndRedraw = stepNamed(kClampAndRedraw);
+  int step = 0;
   for (;;) {
-    const Next next = step < kClampAndRedrawStep ? runStatusStep(editor, step) : runClampAndRedrawStep(editor, step);
+    const Next next = pass[static_cast<size_t>(step)].run(editor);
     const int finished = step;
     switch (next) {
-      case Next::Step: step = step == kLastStep ? 1 : step + 1; break;
-      case Next::Top: step = 1; break;
-      case Next::Clamp: step = kClampAndRedrawStep; break;
+      case Next::Step: step = step == last ? 0 : step + 1; break;
+      case Next::Top: step = 0; break;
+      case Next::Clamp: step = clampAndRedraw; break;
+      case Next::Leave: return;
     }
-    if (machine.boundary(finished)) step = kClampAndRedrawStep;
+    if (machine.boundary(finished)) step = clampAndRedraw;
   }
 }
 

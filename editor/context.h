@@ -1,6 +1,6 @@
 #pragma once
 #include "editor/editor.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace qor {
 
@@ -27,6 +27,7 @@ enum class Next {
   Step,   // the next step of the pass
   Top,    // a new pass from the top (the status stage)
   Clamp,  // ClampAndRedraw of this pass
+  Leave,  // the person leaves the editor
 };
 
 }  // namespace qor

@@ -4,7 +4,7 @@
 
 #include "editor/screen_layout.h"
 #include "editor/undo.h"
-#include "platform/backend.h"
+#include "machine/backend.h"
 
 namespace qor {
 

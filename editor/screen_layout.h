@@ -18,8 +18,8 @@ inline constexpr int kMarkColour = 40;      // CursorBox, RubberBand, exit quest
 }  // namespace layout
 
 // Draws the editor screen once with the sprite the run starts with, sets the starting
-// Cursor and PalettePointer and runs the CommandLoop; it never returns.
-[[noreturn]] void DrawEditorScreen(Machine& machine, Run& run);
+// Cursor and PalettePointer and runs the CommandLoop; returns when the person leaves.
+void DrawEditorScreen(Machine& machine, Run& run);
 
 // Draws the editor screen's static parts and sets the starting Cursor and PalettePointer.
 void drawEditorFrame(Editor& editor);

@@ -1,14 +1,15 @@
 // The first stage of a pass: the status texts, the key read and the dispatch.
+#include "editor/status_stage.h"
+
 #include <string>
 
-#include "editor/command_loop.h"
+#include "editor/exit_confirmation.h"
 #include "editor/movement.h"
 #include "editor/painting.h"
 #include "editor/rectangle.h"
+#include "editor/save.h"
 #include "editor/undo.h"
-#include "export/save.h"
-#include "platform/keys.h"
-#include "startend/exit_confirmation.h"
+#include "machine/keys.h"
 
 namespace qor {
 namespace {
@@ -19,79 +20,120 @@ bool sweepsIdle(const EditorState& s) { return s.SweepLeft == 0 && s.SweepRight 
 
 }  // namespace
 
-Next runStatusStep(Editor& editor, int step) {
-  Screen& screen = editor.screen;
+Next printFmFlag(Editor& editor) {
+  editor.screen.locate(4, 36);
+  editor.screen.setTextColour(7);
+  editor.screen.printNumber(editor.state.FmFlag, true);
+  return Next::Step;
+}
+
+Next printCursorColumn(Editor& editor) {
+  const EditorState& s = editor.state;
+  if (!s.RectMode) editor.screen.locate(5, 33), editor.screen.printNumber((s.Cursor.x - 4) / 4, true);
+  return Next::Step;
+}
+
+Next printCursorRow(Editor& editor) {
+  const EditorState& s = editor.state;
+  if (!s.RectMode) editor.screen.locate(5, 36), editor.screen.printNumber((s.Cursor.y - 4) / 4, true);
+  return Next::Step;
+}
+
+Next readTheKey(Editor& editor) {
+  editor.state.LastKey = editor.machine.readKey();
+  return Next::Step;
+}
+
+// One step: the decrement and the wrap-around are never split.
+Next toggleFmFlag(Editor& editor) {
   EditorState& s = editor.state;
-  const std::string& key = s.LastKey;
-  switch (step) {
-    case 1:
-      screen.locate(4, 36);
-      screen.setTextColour(7);
-      screen.printNumber(s.FmFlag, true);
-      break;
-    case 2:
-      if (!s.RectMode) screen.locate(5, 33), screen.printNumber((s.Cursor.x - 4) / 4, true);
-      break;
-    case 3:
-      if (!s.RectMode) screen.locate(5, 36), screen.printNumber((s.Cursor.y - 4) / 4, true);
-      break;
-    case 4: s.LastKey = editor.machine.readKey(); break;
-    case 5:
-      // One step: the decrement and the wrap-around are never split.
-      if (!s.RectMode) {
-        if (sweepsIdle(s) && is(key, "f", "F")) s.FmFlag = s.FmFlag - 1;
-        if (s.FmFlag < 0) s.FmFlag = 1;
-      }
-      break;
-    case 6:
-      if (key == "\x1b") return confirmExit(editor);
-      break;
-    case 7:
-      if (s.RectMode && key == " ") return rectangleFill(editor);
-      break;
-    case 8:
-      if (sweepsIdle(s) && key == " ") return paintCellCommand(editor);
-      break;
-    case 9:
-      if (is(key, "s", "S")) return saveSprite(editor);
-      break;
-    case 10:
-      if (is(key, ",", "<")) s.SweepLeft = -1;
-      if (is(key, ".", ">")) s.SweepRight = 1;
-      break;
-    case 11:
-      if (s.SweepLeft < 0) s.SweepLeft = s.SweepLeft - 1;
-      if (s.SweepLeft == -31) s.SweepLeft = 0;
-      if (s.SweepLeft < 0) s.PalettePointer = s.PalettePointer - 1;
-      break;
-    case 12:
-      if (s.SweepRight > 0) s.SweepRight = s.SweepRight + 1;
-      if (s.SweepRight == 31) s.SweepRight = 0;
-      if (s.SweepRight > 0) s.PalettePointer = s.PalettePointer + 1;
-      break;
-    case 13:
-      if (!s.RectMode && sweepsIdle(s) && is(key, "d", "D")) return eraseCellCommand(editor);
-      break;
-    case 14:
-      if (sweepsIdle(s) && is(key, "r", "R")) return rectangleToggle(editor);
-      break;
-    case 15:
-      if (sweepsIdle(s) && is(key, "b", "B")) return fillAllCommand(editor);
-      if (sweepsIdle(s) && key == keys::kCtrlZ) return undoCommand(editor);
-      if (sweepsIdle(s) && key == keys::kCtrlY) return redoCommand(editor);
-      break;
-    case 16:
-      if (sweepsIdle(s) && is(key, "-", "_")) s.PalettePointer = s.PalettePointer - 1;
-      if (sweepsIdle(s) && is(key, "+", "=")) s.PalettePointer = s.PalettePointer + 1;
-      break;
-    case 17:
-      if (is(key, "o", "O")) return moveCursor(editor, -4, -4);
-      if (is(key, "p", "P")) return moveCursor(editor, +4, -4);
-      if (is(key, "k", "K")) return moveCursor(editor, -4, +4);
-      if (is(key, "l", "L")) return moveCursor(editor, +4, +4);
-      break;
-    case 18: armArrowTraps(editor); break;
+  if (!s.RectMode) {
+    if (sweepsIdle(s) && is(s.LastKey, "f", "F")) s.FmFlag = s.FmFlag - 1;
+    if (s.FmFlag < 0) s.FmFlag = 1;
   }
+  return Next::Step;
+}
+
+Next dispatchExit(Editor& editor) {
+  if (editor.state.LastKey == "\x1b") return confirmExit(editor);
+  return Next::Step;
+}
+
+Next dispatchRectangleFill(Editor& editor) {
+  if (editor.state.RectMode && editor.state.LastKey == " ") return rectangleFill(editor);
+  return Next::Step;
+}
+
+Next dispatchPaint(Editor& editor) {
+  if (sweepsIdle(editor.state) && editor.state.LastKey == " ") return paintCellCommand(editor);
+  return Next::Step;
+}
+
+Next dispatchSave(Editor& editor) {
+  if (is(editor.state.LastKey, "s", "S")) return saveSprite(editor);
+  return Next::Step;
+}
+
+Next startSweep(Editor& editor) {
+  EditorState& s = editor.state;
+  if (is(s.LastKey, ",", "<")) s.SweepLeft = -1;
+  if (is(s.LastKey, ".", ">")) s.SweepRight = 1;
+  return Next::Step;
+}
+
+Next stepLeftSweep(Editor& editor) {
+  EditorState& s = editor.state;
+  if (s.SweepLeft < 0) s.SweepLeft = s.SweepLeft - 1;
+  if (s.SweepLeft == -31) s.SweepLeft = 0;
+  if (s.SweepLeft < 0) s.PalettePointer = s.PalettePointer - 1;
+  return Next::Step;
+}
+
+Next stepRightSweep(Editor& editor) {
+  EditorState& s = editor.state;
+  if (s.SweepRight > 0) s.SweepRight = s.SweepRight + 1;
+  if (s.SweepRight == 31) s.SweepRight = 0;
+  if (s.SweepRight > 0) s.PalettePointer = s.PalettePointer + 1;
+  return Next::Step;
+}
+
+Next dispatchErase(Editor& editor) {
+  const EditorState& s = editor.state;
+  if (!s.RectMode && sweepsIdle(s) && is(s.LastKey, "d", "D")) return eraseCellCommand(editor);
+  return Next::Step;
+}
+
+Next dispatchRectangleToggle(Editor& editor) {
+  if (sweepsIdle(editor.state) && is(editor.state.LastKey, "r", "R")) return rectangleToggle(editor);
+  return Next::Step;
+}
+
+Next dispatchFillAndHistory(Editor& editor) {
+  const EditorState& s = editor.state;
+  if (sweepsIdle(s) && is(s.LastKey, "b", "B")) return fillAllCommand(editor);
+  if (sweepsIdle(s) && s.LastKey == keys::kCtrlZ) return undoCommand(editor);
+  if (sweepsIdle(s) && s.LastKey == keys::kCtrlY) return redoCommand(editor);
+  return Next::Step;
+}
+
+Next dispatchColourKeys(Editor& editor) {
+  EditorState& s = editor.state;
+  if (sweepsIdle(s) && is(s.LastKey, "-", "_")) s.PalettePointer = s.PalettePointer - 1;
+  if (sweepsIdle(s) && is(s.LastKey, "+", "=")) s.PalettePointer = s.PalettePointer + 1;
+  return Next::Step;
+}
+
+Next dispatchDiagonalMoves(Editor& editor) {
+  const std::string& key = editor.state.LastKey;
+  if (is(key, "o", "O")) return moveCursor(editor, -4, -4);
+  if (is(key, "p", "P")) return moveCursor(editor, +4, -4);
+  if (is(key, "k", "K")) return moveCursor(editor, -4, +4);
+  if (is(key, "l", "L")) return moveCursor(editor, +4, +4);
+  return Next::Step;
+}
+
+Next armTheArrowTraps(Editor& editor) {
+  armArrowTraps(editor);
   return Next::Step;
 }
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/cp866.h"
+#include "machine/cp866.h"
 
 namespace qor {
 

@@ -1,8 +1,8 @@
+#include "startend/closing_screen.h"
+
 #include <array>
 #include <string>
 
-#include "platform/machine.h"
-#include "startend/exit_confirmation.h"
 
 namespace qor {
 namespace {

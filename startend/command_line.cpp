@@ -4,9 +4,9 @@
 
 #include <ostream>
 
-#include "export/sprite_png.h"
-#include "export/sprite_reader.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
+#include "spritefile/sprite_png.h"
+#include "spritefile/sprite_reader.h"
 #include "startend/open_file.h"
 #include "startend/program.h"
 

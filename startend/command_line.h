@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend.h"
+#include "machine/backend.h"
 #include "startend/open_file.h"
 
 namespace qor {

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "platform/cp866.h"
-#include "platform/files.h"
+#include "machine/cp866.h"
+#include "machine/files.h"
 #include "startend/dialog.h"
 
 namespace qor {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "export/sprite_reader.h"
+#include "spritefile/sprite_reader.h"
 
 namespace qor {
 

@@ -1,7 +1,8 @@
 #include "startend/program.h"
 
 #include "editor/screen_layout.h"
-#include "platform/program_end.h"
+#include "machine/program_end.h"
+#include "startend/closing_screen.h"
 #include "startend/dialog.h"
 
 namespace qor {
@@ -13,6 +14,7 @@ int runProgram(Machine& machine, Run& run) {
     else
       machine.screen.setMode(kMode320);
     DrawEditorScreen(machine, run);
+    showClosingScreen(machine);
   } catch (const ProgramEnd& end) {
     return end.status;
   } catch (const FileError& error) {

@@ -1,6 +1,6 @@
 #pragma once
 #include "editor/editor.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace qor {
 

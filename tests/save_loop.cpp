@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/test_support.h"
+#include "testing/test_support.h"
 
 int main(int argc, char** argv) {
   using namespace qor;

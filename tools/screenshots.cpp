@@ -6,12 +6,12 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
-#include "platform/palette.h"
-#include "platform/png.h"
-#include "platform/render.h"
+#include "machine/machine.h"
+#include "machine/palette.h"
+#include "machine/render.h"
+#include "spritefile/png.h"
 #include "startend/program.h"
+#include "testing/headless_backend.h"
 
 namespace {
 

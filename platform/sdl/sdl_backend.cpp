@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/program_end.h"
-#include "platform/render.h"
-#include "platform/screen_snapshot.h"
+#include "machine/program_end.h"
+#include "machine/render.h"
+#include "machine/screen_snapshot.h"
 #include "platform/sdl/compose_cache.h"
 #include "platform/sdl/no_window.h"
 #include "platform/sdl/sdl_keys.h"
@@ -291,7 +291,7 @@ SdlBackend::SdlBackend(std::unique_ptr<State> state) : state_(std::move(state)) 
 
 SdlBackend::~SdlBackend() = default;
 
-std::optional<InputEvent> SdlBackend::poll(const Screen&, PollPoint where, int) {
+std::optional<InputEvent> SdlBackend::poll(PollPoint where) {
   // Presses are handed out only where the program reads keys, so that every one is
   // taken in the order it arrived.
   if (where == PollPoint::Boundary) return std::nullopt;

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend.h"
+#include "machine/backend.h"
 
 namespace qor {
 
@@ -15,7 +15,7 @@ class SdlBackend : public Backend {
   static std::unique_ptr<SdlBackend> open(std::string& error);
   ~SdlBackend() override;
 
-  std::optional<InputEvent> poll(const Screen& screen, PollPoint where, int step) override;
+  std::optional<InputEvent> poll(PollPoint where) override;
   void idle(const Screen& screen, Pace pace) override;
   void show(const Screen& screen) override;
   void setTitle(std::string_view title) override;

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "platform/cp866.h"
-#include "platform/key_table.h"
+#include "machine/cp866.h"
+#include "machine/key_table.h"
 
 namespace qor::sdl {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backend.h"
+#include "machine/backend.h"
 
 namespace qor::sdl {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "machine/render.h"
 #include "platform/letterbox.h"
-#include "platform/render.h"
 
 namespace qor::sdl {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/program_end.h"
+#include "machine/program_end.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 
@@ -19,7 +19,7 @@ constexpr double kBlinkMs = 530;
 
 WebBackend::WebBackend() : nextFrame_(emscripten_get_now()), blinkStart_(emscripten_get_now()) {}
 
-std::optional<InputEvent> WebBackend::poll(const Screen&, PollPoint where, int) {
+std::optional<InputEvent> WebBackend::poll(PollPoint where) {
   // Presses are handed out only where the program reads keys, so that every one is
   // taken in the order it arrived.
   if (where == PollPoint::Boundary) return std::nullopt;

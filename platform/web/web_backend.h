@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/render.h"
-#include "platform/screen_snapshot.h"
+#include "machine/backend.h"
+#include "machine/render.h"
+#include "machine/screen_snapshot.h"
 #include "platform/web/folder_watch.h"
 
 namespace qor {
@@ -18,7 +18,7 @@ class WebBackend : public Backend {
  public:
   WebBackend();
 
-  std::optional<InputEvent> poll(const Screen& screen, PollPoint where, int step) override;
+  std::optional<InputEvent> poll(PollPoint where) override;
   void idle(const Screen& screen, Pace pace) override;
   void show(const Screen& screen) override;
   void setTitle(std::string_view title) override;

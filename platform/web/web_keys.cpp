@@ -1,6 +1,6 @@
 #include "platform/web/web_keys.h"
 
-#include "platform/cp866.h"
+#include "machine/cp866.h"
 
 namespace qor::web {
 namespace {

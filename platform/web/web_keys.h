@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/key_table.h"
+#include "machine/backend.h"
+#include "machine/key_table.h"
 
 namespace qor::web {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/render.h"
+#include "machine/render.h"
 #include "platform/web/web_keys.h"
 
 // The page around the program (shell.html): its canvas, its key queue, its working

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/headless/headless_backend.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "machine/keys.h"
+#include "machine/machine.h"
+#include "machine/program_end.h"
+#include "testing/headless_backend.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor/command_loop.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
+#include "editor/pass.h"
+#include "machine/keys.h"
+#include "machine/machine.h"
 #include "startend/program.h"
-#include "tests/editor_checks.h"
-#include "tests/test_support.h"
+#include "testing/editor_checks.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void script(qor::HeadlessBackend& keys, const std::uint8_t* data, size_t size) {
     } else if (byte < 0xD8) {
       keys.keypad(qor::kTrapUp + (byte & 3));
     } else if (byte < 0xF0) {
-      keys.keypadAtStep(qor::kTrapUp + (byte & 3), 1 + next % qor::kLastStep), ++i;
+      keys.keypadAtStep(qor::kTrapUp + (byte & 3), next % static_cast<int>(qor::editorPass().size())), ++i;
     } else if (byte < 0xF8) {
       keys.key(extendedKeys[byte & 7]);
     } else if (byte < 0xFF) {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "export/basic_export.h"
-#include "export/sprite_reader.h"
+#include "spritefile/basic_export.h"
+#include "spritefile/sprite_reader.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render.h"
+#include "machine/render.h"
 
 namespace qor::scenario {
 

@@ -21,10 +21,10 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "startend/open_file.h"
 #include "startend/program.h"
+#include "testing/headless_backend.h"
 #include "tests/xvfb/capture_compare.h"
 #include "tests/xvfb/scenario_script.h"
 

@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/cp866.h"
-#include "platform/key_table.h"
-#include "platform/keys.h"
+#include "machine/cp866.h"
+#include "machine/key_table.h"
+#include "machine/keys.h"
 
 namespace qor::scenario {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_backend.h"
+#include "testing/headless_backend.h"
 
 namespace qor::scenario {
 

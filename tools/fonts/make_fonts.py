@@ -2,7 +2,7 @@
 """Generate the emulated PC screen's bitmap fonts as C++ tables.
 
 Reads two X11 PCF fonts installed by Debian packages and writes
-platform/font_text_8x16.cpp and platform/font_graphics_8x8.cpp:
+machine/font_text_8x16.cpp and machine/font_graphics_8x8.cpp:
 
   * text mode, 256 glyphs of 8 x 16 in code page 866 order, from
     Terminus (package xfonts-terminus-dos, ter-u16n_ibm866.pcf.gz, which
@@ -19,7 +19,7 @@ The output depends only on the input fonts, so running the script again
 on the same fonts gives identical files.
 
 Usage: python3 tools/fonts/make_fonts.py [--out-dir DIR]
-(DIR defaults to the repository root; files go to DIR/platform/.)
+(DIR defaults to the repository root; files go to DIR/machine/.)
 """
 
 import argparse
@@ -253,7 +253,7 @@ def write_table(path, header_lines, var_name, row_count, glyphs):
     out = []
     out.extend("// " + line if line else "//" for line in header_lines)
     out.append("")
-    out.append('#include "platform/font.h"')
+    out.append('#include "machine/font.h"')
     out.append("")
     out.append("namespace qor::font {")
     out.append("")
@@ -298,7 +298,7 @@ def make_text_font(out_dir):
         "256 glyphs of 8 x 16 pixels in code page 866 order; one byte a row,",
         "top row first, bit 7 the leftmost pixel.",
     ]
-    write_table(os.path.join(out_dir, "platform", "font_text_8x16.cpp"), header,
+    write_table(os.path.join(out_dir, "machine", "font_text_8x16.cpp"), header,
                 "kText8x16", 16, glyphs)
 
 
@@ -328,7 +328,7 @@ def make_graphics_font(out_dir):
         f"each 5 x 8 glyph cell starts at column {GRAPHICS_X_OFFSET} of the 8 pixel cell.",
         "One byte a row, top row first, bit 7 the leftmost pixel.",
     ]
-    write_table(os.path.join(out_dir, "platform", "font_graphics_8x8.cpp"), header,
+    write_table(os.path.join(out_dir, "machine", "font_graphics_8x8.cpp"), header,
                 "kGraphics8x8", 8, glyphs)
 
 
@@ -336,9 +336,9 @@ def main():
     repo_root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--out-dir", default=repo_root,
-                        help="directory whose platform/ subdirectory receives the .cpp files")
+                        help="directory whose machine/ subdirectory receives the .cpp files")
     args = parser.parse_args()
-    os.makedirs(os.path.join(args.out_dir, "platform"), exist_ok=True)
+    os.makedirs(os.path.join(args.out_dir, "machine"), exist_ok=True)
     make_text_font(args.out_dir)
     make_graphics_font(args.out_dir)
     return 0

@@ -1,0 +1,34 @@
+#include "editor/exit_confirmation.h"
+
+#include "editor/movement.h"
+#include "editor/screen_layout.h"
+
+namespace qor {
+namespace {
+
+void printQuestion(Screen& screen, int colour) {
+  screen.setTextColour(colour);
+  screen.locate(1, 33);
+  screen.print("ARE YOU", true);
+  screen.locate(2, 33);
+  screen.print("SURE", true);
+  screen.locate(3, 33);
+  screen.print("(Y/N)?", true);
+}
+
+}  // namespace
+
+Next confirmExit(Editor& editor) {
+  disarmArrowTraps(editor.machine);
+  printQuestion(editor.screen, layout::kMarkColour);
+  for (;;) {
+    const std::string key = editor.machine.readKey();
+    if (key == "y" || key == "Y") return Next::Leave;
+    if (key == "n" || key == "N") break;
+  }
+  printQuestion(editor.screen, 0);
+  editor.screen.setTextColour(7);
+  return Next::Top;
+}
+
+}  // namespace qor

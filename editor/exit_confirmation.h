@@ -1,0 +1,10 @@
+#pragma once
+#include "editor/context.h"
+
+namespace qor {
+
+// Esc: asks "ARE YOU SURE (Y/N)?" in the top right corner with the arrow traps off.
+// "n" erases the question and starts a new pass; "y" leaves the editor.
+Next confirmExit(Editor& editor);
+
+}  // namespace qor

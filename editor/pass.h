@@ -1,0 +1,27 @@
+#pragma once
+#include <span>
+#include <string_view>
+
+#include "editor/context.h"
+
+namespace qor {
+
+// One step of a pass. Between two steps a trapped key can come in: the boundary after
+// a step is numbered by the step's index in the pass.
+struct PassStep {
+  std::string_view name;
+  Next (*run)(Editor&);
+};
+
+// The editor's pass in order: the status stage, then ClampAndRedraw.
+std::span<const PassStep> editorPass();
+
+// The index of the step of that name; throws std::out_of_range for a name the pass
+// does not have.
+int stepNamed(std::string_view name);
+
+// Where ClampAndRedraw starts, and the step that reads the key.
+inline constexpr std::string_view kClampAndRedraw = "limits";
+inline constexpr std::string_view kKeyRead = "key read";
+
+}  // namespace qor

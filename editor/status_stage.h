@@ -1,0 +1,27 @@
+#pragma once
+#include "editor/context.h"
+
+namespace qor {
+
+// The status stage of a pass: the status texts, the key read and the dispatch of the
+// key it read, one step each.
+Next printFmFlag(Editor& editor);
+Next printCursorColumn(Editor& editor);
+Next printCursorRow(Editor& editor);
+Next readTheKey(Editor& editor);
+Next toggleFmFlag(Editor& editor);
+Next dispatchExit(Editor& editor);
+Next dispatchRectangleFill(Editor& editor);
+Next dispatchPaint(Editor& editor);
+Next dispatchSave(Editor& editor);
+Next startSweep(Editor& editor);
+Next stepLeftSweep(Editor& editor);
+Next stepRightSweep(Editor& editor);
+Next dispatchErase(Editor& editor);
+Next dispatchRectangleToggle(Editor& editor);
+Next dispatchFillAndHistory(Editor& editor);
+Next dispatchColourKeys(Editor& editor);
+Next dispatchDiagonalMoves(Editor& editor);
+Next armTheArrowTraps(Editor& editor);
+
+}  // namespace qor

@@ -1,0 +1,62 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "machine/screen.h"
+
+namespace qor {
+
+class Machine;
+
+// Trap numbers of the keypad's four cursor keys.
+inline constexpr int kTrapUp = 11;
+inline constexpr int kTrapLeft = 12;
+inline constexpr int kTrapRight = 13;
+inline constexpr int kTrapDown = 14;
+
+// One press as a backend reports it.
+struct InputEvent {
+  enum class Kind { Key, Keypad, Break };
+  Kind kind = Kind::Key;
+  // Key: the key string ("a", or character 0 and a scan code). Keypad: the key string
+  // the press gives when its trap is off.
+  std::string key;
+  int trap = 0;  // Keypad: kTrapUp .. kTrapDown
+};
+
+// Where the program asks for input: a key read, a line input, or the boundary after
+// a step of a pass.
+enum class PollPoint { KeyRead, LineInput, Boundary };
+
+// How long a key read that found nothing may wait; the platform decides, the backend
+// waits accordingly.
+enum class Pace {
+  // Something may still change without input: show the screen, then wait for the next
+  // display frame or for input.
+  NextFrame,
+  // A fixed point: since the key read before, no input was taken and neither the
+  // screen nor the run's state changed, so every pass from here is the same until input
+  // arrives. Show the screen, then wait for input (a key, an expose, a resize), or for
+  // the next blink of the text cursor while one shows.
+  UntilInput,
+};
+
+// The thin part that differs between the window and the tests: it shows the screen,
+// turns the outside world's key presses into input events, and paces the program.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // The machine this backend serves, told by the machine when it is made.
+  virtual void attach(const Machine&) {}
+  // The next press that has arrived, or nothing. Never waits.
+  virtual std::optional<InputEvent> poll(PollPoint where) = 0;
+  // Nothing is waiting at a key read: show the screen, then wait as pace says.
+  virtual void idle(const Screen& screen, Pace pace) = 0;
+  // Shows the screen at once, before work that may take a while (a save to slow storage).
+  virtual void show(const Screen&) {}
+  // The window's title.
+  virtual void setTitle(std::string_view) {}
+};
+
+}  // namespace qor

@@ -1,0 +1,92 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "machine/save_way.h"
+
+namespace qor {
+
+// A failure of the file services, carrying the message the error report shows and the
+// reason in words for the user ("Disk full", "File name too long").
+class FileError : public std::runtime_error {
+ public:
+  explicit FileError(const std::string& message, const std::string& reason = "")
+      : std::runtime_error(message), reason_(reason.empty() ? message : reason) {}
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
+// Points at which the file layer can be told to fail, so tests can see what a failed
+// open, write or close leaves behind.
+struct FileFaults {
+  enum class At { Nowhere, Open, Write, Close };
+  At at = At::Nowhere;
+  int writesBeforeFailure = 0;  // with At::Write: how many prints succeed first
+  std::string message = "Disk full";
+  bool noUnnamedFiles = false;  // as on a file system that cannot make unnamed files
+};
+
+// How file number 1 is opened for output.
+enum class OpenFor {
+  CreateNew,    // the file must not exist yet
+  KeepContents, // an existing file opened for writing without losing its contents
+  // The whole output reaches the named file (or the file a link names) when file
+  // number 1 is closed, in the way the save decision gives: a complete new file put in
+  // place of the old one, a rewrite in place of a file that must keep its identity, or
+  // an ordinary write to a device or FIFO. A failure leaves a regular file as it was.
+  ReplaceWhole,
+};
+
+// File number 1 and the file services around it. Names are code page 866 text and
+// reach the file system as UTF-8.
+class Files {
+ public:
+  Files() = default;
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+  ~Files();
+
+  void openOutput(std::string_view name, OpenFor how);
+  void print(std::string_view text, bool lineEnd = false);  // line ends are CR LF
+  void printNumber(double value, bool lineEnd = false);
+  // Closes every open file; a ReplaceWhole output is written out here.
+  void closeAll();
+  // Closes file number 1 after a failure without putting anything in place.
+  void abandon() noexcept;
+  void remove(std::string_view name);
+  bool isOpen() const { return fd_ >= 0; }
+  // Finds out whether a ReplaceWhole output can write the name: a FileError when it
+  // cannot. Leaves no file behind, changes none, and never waits (a FIFO is not
+  // opened). A beside-file that a killed save left is removed.
+  void tryOut(std::string_view name);
+
+  FileFaults faults;
+
+ private:
+  [[noreturn]] void fail(int error);
+  void flush();
+  void openBeside();
+  void openTarget();
+  void writeWhole();
+  void putBesideInPlace();
+  void rewriteInPlace();
+  void closeFile();
+  // Closes fd_ and removes a named beside-file.
+  void dropBeside() noexcept;
+
+  int fd_ = -1;
+  int writes_ = 0;
+  std::string buffer_;
+  bool whole_ = false;        // a ReplaceWhole output is open
+  SaveWay way_;
+  bool unnamed_ = false;      // fd_ is a beside-file without a name yet
+  std::string besidePath_;    // the named beside-file, while there is one
+};
+
+// The message of a file error for an errno value.
+std::string fileErrorMessage(int error);
+
+}  // namespace qor

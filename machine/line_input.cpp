@@ -1,0 +1,120 @@
+// Line input: the prompt, an edited line of up to 255 characters, and the answer rules.
+#include <algorithm>
+
+#include "machine/input_parse.h"
+#include "machine/keys.h"
+#include "machine/machine.h"
+
+namespace qor {
+namespace {
+
+constexpr size_t kLongestLine = 255;
+
+// The field where the line is typed, following the screen as it scrolls.
+class Field {
+ public:
+  explicit Field(Screen& screen)
+      : screen_(screen), row_(screen.cursorRow()), column_(screen.cursorColumn()), scrolls_(screen.scrollCount()) {
+    if (column_ > screen.columns()) row_ += 1, column_ = 1;  // the prompt ended at the row's end
+  }
+
+  // Shows the text, blanks out what was shown beyond it, and puts the cursor at caret.
+  void show(const std::string& text, size_t caret) {
+    placeAt(0);
+    for (char ch : text) screen_.putChar(static_cast<std::uint8_t>(ch));
+    for (size_t i = text.size(); i < shown_; ++i) screen_.putChar(' ');
+    follow();
+    shown_ = text.size();
+    placeAt(caret);
+  }
+
+  // Puts the cursor right after the text, where the line end follows.
+  void leaveAfter(size_t length) {
+    placeAt(length == 0 ? 0 : length - 1);
+    if (length > 0) screen_.placeAfter(screen_.cursorRow(), screen_.cursorColumn());
+  }
+
+ private:
+  void follow() {
+    row_ -= static_cast<int>(screen_.scrollCount() - scrolls_);
+    scrolls_ = screen_.scrollCount();
+  }
+
+  void placeAt(size_t offset) {
+    follow();
+    const int cols = screen_.columns();
+    const int linear = column_ - 1 + static_cast<int>(offset);
+    int row = row_ + linear / cols;
+    while (row > screen_.rows()) {
+      screen_.locate(screen_.rows(), 1);
+      screen_.newLine();
+      follow();
+      row = row_ + linear / cols;
+    }
+    screen_.locate(row, linear % cols + 1);
+  }
+
+  Screen& screen_;
+  int row_, column_;
+  std::uint64_t scrolls_;
+  size_t shown_ = 0;
+};
+
+bool printable(const std::string& key) {
+  return key.size() == 1 && static_cast<std::uint8_t>(key[0]) >= 32 && key[0] != 127;
+}
+
+}  // namespace
+
+std::string Machine::readLine(std::string_view prompt) {
+  screen.print(prompt);
+  Field field(screen);
+  std::string text;
+  size_t caret = 0;
+  screen.showInputCursor(true);
+  for (;;) {
+    field.show(text, caret);
+    const std::string key = [&] {
+      if (!typedAhead_.empty()) return readKey();
+      const auto event = backend_.poll(PollPoint::LineInput);
+      if (event) return take(*event);
+      idle();
+      return std::string();
+    }();
+    if (key.empty()) continue;
+    if (key == keys::kCtrlC) {
+      field.leaveAfter(text.size());
+      breakReport();
+    }
+    if (key == keys::kEnter) break;
+    if (key == keys::kLeft && caret > 0) --caret;
+    if (key == keys::kRight && caret < text.size()) ++caret;
+    if (key == keys::kHome) caret = 0;
+    if (key == keys::kEnd) caret = text.size();
+    if (key == keys::kBackspace && caret > 0) text.erase(--caret, 1);
+    if (key == keys::kDelete && caret < text.size()) text.erase(caret, 1);
+    if (printable(key) && text.size() < kLongestLine) text.insert(caret++, 1, key[0]);
+  }
+  screen.showInputCursor(false);
+  field.leaveAfter(text.size());
+  screen.newLine();
+  return text;
+}
+
+double Machine::inputNumber(std::string_view prompt) {
+  for (;;) {
+    const NumberAnswer answer = parseNumberAnswer(readLine(prompt));
+    if (answer.outcome == NumberAnswer::Outcome::Value) return answer.value;
+    if (answer.outcome == NumberAnswer::Outcome::Overflow) screen.print("Overflow", true);
+    screen.print("Redo from start", true);
+  }
+}
+
+std::string Machine::inputText(std::string_view prompt) {
+  for (;;) {
+    if (auto answer = parseTextAnswer(readLine(prompt))) return *answer;
+    screen.print("Redo from start", true);
+  }
+}
+
+}  // namespace qor

@@ -1,0 +1,108 @@
+#include "machine/machine.h"
+
+#include <algorithm>
+
+#include "machine/program_end.h"
+
+namespace qor {
+
+std::string Machine::take(const InputEvent& event) {
+  ++inputs_;
+  switch (event.kind) {
+    case InputEvent::Kind::Break: breakReport();
+    case InputEvent::Kind::Keypad:
+      if (trapIsOn(event.trap)) {
+        trappedPresses_.push_back(event.trap);
+        return "";
+      }
+      return event.key;
+    case InputEvent::Kind::Key: return event.key;
+  }
+  return "";
+}
+
+std::string Machine::readKey() {
+  if (!typedAhead_.empty()) {
+    std::string key = std::move(typedAhead_.front());
+    typedAhead_.pop_front();
+    return key;
+  }
+  const auto event = backend_.poll(PollPoint::KeyRead);
+  if (!event) {
+    idle();
+    return "";
+  }
+  return take(*event);
+}
+
+void Machine::idle() { backend_.idle(screen, pace()); }
+
+// The program is deterministic: a pass that took no input and left the screen, the
+// traps and the run's state as they were at the key read before will run again the
+// same, and so will every pass after it, until input arrives.
+Pace Machine::pace() {
+  bool changed = inputs_ != inputsAtIdle_ || !typedAhead_.empty() || !trappedPresses_.empty();
+  inputsAtIdle_ = inputs_;
+  if (screenAtIdle_.update(screen)) changed = true;
+  if (trapOn_ != trapsAtIdle_) trapsAtIdle_ = trapOn_, changed = true;
+  if (runStateChanged_ && runStateChanged_()) changed = true;
+  return changed ? Pace::NextFrame : Pace::UntilInput;
+}
+
+std::string Machine::waitForKey() {
+  for (;;) {
+    std::string key = readKey();
+    if (!key.empty()) return key;
+  }
+}
+
+void Machine::setTrapHandler(int trap, std::function<void()> handler) { handlers_[index(trap)] = std::move(handler); }
+
+void Machine::trapOn(int trap) { trapOn_[index(trap)] = true; }
+
+void Machine::trapOff(int trap) {
+  trapOn_[index(trap)] = false;
+  std::erase(trappedPresses_, trap);
+}
+
+bool Machine::boundary(int step) {
+  boundaryStep_ = step;
+  if (trappedPresses_.empty()) {
+    if (const auto event = backend_.poll(PollPoint::Boundary)) {
+      std::string key = take(*event);
+      if (!key.empty()) typedAhead_.push_back(std::move(key));
+    }
+  }
+  if (trappedPresses_.empty()) return false;
+  const int trap = trappedPresses_.front();
+  trappedPresses_.pop_front();
+  if (handlers_[index(trap)]) handlers_[index(trap)]();
+  return true;
+}
+
+void Machine::end(int status) {
+  files.abandon();
+  throw ProgramEnd{status};
+}
+
+void Machine::reportAndEnd(std::string_view text, int status) {
+  screen.showInputCursor(false);
+  screen.setTextColour(screen.mode() == kMode640 ? 15 : 7);
+  if (screen.cursorColumn() != 1) screen.newLine();
+  screen.print(text, true);
+  screen.print("Hit any key to return to system", true);
+  typedAhead_.clear();
+  trappedPresses_.clear();
+  trapOn_.fill(false);
+  waitForKey();
+  end(status);
+}
+
+void Machine::errorReport(std::string_view message, std::string_view place) {
+  files.abandon();
+  reportAndEnd(std::string(message) + " in " + std::string(place), 1);
+}
+
+void Machine::breakReport() { reportAndEnd("*Break*", 130); }
+
+}  // namespace qor

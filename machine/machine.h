@@ -1,0 +1,104 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "machine/backend.h"
+#include "machine/files.h"
+#include "machine/screen.h"
+#include "machine/screen_snapshot.h"
+
+namespace qor {
+
+// The emulated PC as the program sees it: the screen, the keyboard with its four
+// key traps, file number 1, and the ways a run ends.
+class Machine {
+ public:
+  explicit Machine(Backend& backend) : backend_(backend) { backend.attach(*this); }
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Screen screen;
+  Files files;
+
+  // The key read: the next key, or "" when none is waiting. It never waits for a
+  // key; when none is there, the backend shows the screen and paces the program: until
+  // the next display frame, or, at a fixed point, until input arrives (see Pace).
+  std::string readKey();
+  // Reads keys until one comes, and returns it.
+  std::string waitForKey();
+
+  // Shows the screen at once, before work that may take a while.
+  void show() { backend_.show(screen); }
+  // The window's title (UTF-8); the backend is told only when it changes.
+  void setTitle(std::string_view title) {
+    if (title == title_) return;
+    title_ = title;
+    backend_.setTitle(title);
+  }
+
+  // Line input after a prompt; a wrong answer gets "Redo from start" and the prompt again.
+  double inputNumber(std::string_view prompt);
+  std::string inputText(std::string_view prompt);
+
+  // The part of the run's state, besides the screen and the traps, that a pass can
+  // change without input: a key read that finds nothing is at a fixed point only when
+  // this too is as it was at the key read before. state must outlive the machine's use.
+  template <class State>
+  void watchRunState(const State& state) {
+    runStateChanged_ = [&state, last = state]() mutable {
+      if (state == last) return false;
+      last = state;
+      return true;
+    };
+  }
+
+  // Key traps 11 to 14. A press of a trapped key never reaches the key read; its
+  // handler runs at the next boundary. Switching a trap off drops its waiting presses.
+  void setTrapHandler(int trap, std::function<void()> handler);
+  void trapOn(int trap);
+  void trapOff(int trap);
+  bool trapIsOn(int trap) const { return trapOn_[index(trap)]; }
+
+  // A boundary between two steps: takes input that has arrived and, when a trapped
+  // press is waiting, runs its handler and returns true. step numbers the boundary.
+  bool boundary(int step = 0);
+  // The number of the boundary the machine came to last.
+  int boundaryStep() const { return boundaryStep_; }
+
+  // The normal end: unwinds to main with the status.
+  [[noreturn]] void end(int status = 0);
+  // The report of an error no stage recovers from, then a key wait and the end.
+  [[noreturn]] void errorReport(std::string_view message, std::string_view place);
+  // Ctrl+Break: "*Break*", then a key wait and the end.
+  [[noreturn]] void breakReport();
+
+ private:
+  static size_t index(int trap) { return static_cast<size_t>(trap - kTrapUp); }
+  // Files an arrived press: a key string for the key read, or a trapped press.
+  // Returns the key string of a press that the key read takes at once.
+  std::string take(const InputEvent& event);
+  std::string readLine(std::string_view prompt);
+  // A read found nothing: the backend shows the screen and waits as the pace says.
+  void idle();
+  Pace pace();
+  [[noreturn]] void reportAndEnd(std::string_view text, int status);
+
+  Backend& backend_;
+  std::deque<std::string> typedAhead_;
+  std::deque<int> trappedPresses_;
+  std::array<bool, 4> trapOn_{};
+  std::array<std::function<void()>, 4> handlers_;
+  // What the key read before this one left, to tell a fixed point.
+  std::uint64_t inputs_ = 0, inputsAtIdle_ = 0;
+  ScreenSnapshot screenAtIdle_;
+  std::array<bool, 4> trapsAtIdle_{};
+  std::function<bool()> runStateChanged_;
+  std::string title_;
+  int boundaryStep_ = 0;
+};
+
+}  // namespace qor

@@ -1,0 +1,20 @@
+#pragma once
+#include <vector>
+
+#include "machine/palette.h"
+#include "machine/screen.h"
+
+namespace qor {
+
+// The screen as a person sees it, one colour a pixel: the graphics modes at their own
+// size, the text mode as 640 x 400 with 8 x 16 character cells.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<Rgb> pixels;
+};
+
+// Draws the screen into picture, reusing its storage. With caret set, the text cursor
+// is shown as an underline in the cell where line input types.
+void render(const Screen& screen, Picture& picture, bool caret = false);
+
+}  // namespace qor

@@ -1,0 +1,137 @@
+#include "machine/save_way.h"
+
+#include <fcntl.h>
+#if __has_include(<linux/fs.h>)
+#include <linux/fs.h>
+#endif
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace qor {
+namespace {
+
+// Follows a chain of symbolic links to the file they name (which may not exist yet).
+// Empty when the chain does not end.
+std::string resolveLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (length < 0) return path;
+    std::string next(target, static_cast<size_t>(length));
+    if (next.front() != '/') {
+      const auto slash = path.rfind('/');
+      if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    }
+    path = next;
+  }
+  return "";
+}
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int errorOfAccess(const std::string& path, int mode) {
+  return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// The folder's append-only or immutable attribute: entries in it cannot be removed
+// or renamed.
+bool entriesFixed(const std::string& folder) {
+#ifdef FS_IOC_GETFLAGS
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  int flags = 0;
+  const bool fixed = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+  ::close(fd);
+  return fixed;
+#else
+  // A file system without these attributes (the page's) has no such folder.
+  static_cast<void>(folder);
+  return false;
+#endif
+}
+
+bool inGroup(gid_t group) {
+  if (group == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  for (int i = 0; i < got; ++i)
+    if (groups[static_cast<size_t>(i)] == group) return true;
+  return false;
+}
+
+long longestName(const std::string& folder) {
+  const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? longest : NAME_MAX;
+}
+
+// Whether a new file renamed over the old one is the same file a rewrite would give.
+bool besideKeepsTheFile(const SaveWay& way, const struct stat& file) {
+  struct stat folder {};
+  if (::stat(way.folder.c_str(), &folder) != 0) return false;
+  if (file.st_nlink != 1) return false;
+  if (errorOfAccess(way.folder, W_OK | X_OK) != 0 || entriesFixed(way.folder)) return false;
+  const uid_t me = ::geteuid();
+  const bool root = me == 0;
+  // Only the owner keeps a file's owner across a rename; this also covers a sticky folder.
+  if (file.st_uid != me && !root) return false;
+  const gid_t newGroup = (folder.st_mode & S_ISGID) != 0 ? folder.st_gid : ::getegid();
+  return file.st_gid == newGroup || root || inGroup(file.st_gid);
+}
+
+}  // namespace
+
+SaveWay chooseSaveWay(const std::string& path) {
+  SaveWay way;
+  way.target = resolveLinks(path);
+  if (way.target.empty()) return way.error = ELOOP, way;
+  way.folder = folderOf(way.target);
+  struct stat file {};
+  if (::stat(way.target.c_str(), &file) != 0) {
+    if (errno != ENOENT) return way.error = errno, way;
+    struct stat folder {};
+    if (::stat(way.folder.c_str(), &folder) != 0) return way.error = errno, way;
+    if (!S_ISDIR(folder.st_mode)) return way.error = ENOTDIR, way;
+    if ((way.error = errorOfAccess(way.folder, W_OK | X_OK)) != 0) return way;
+    if (static_cast<long>(baseOf(way.target).size()) > longestName(way.folder)) return way.error = ENAMETOOLONG, way;
+    // A file made there could never be replaced, nor the probe's trial file removed.
+    if (entriesFixed(way.folder)) return way.error = EPERM, way;
+    return way;
+  }
+  way.exists = true;
+  if (S_ISDIR(file.st_mode)) return way.error = EISDIR, way;
+  way.error = errorOfAccess(way.target, W_OK);
+  if (S_ISSOCK(file.st_mode)) return way.error = ENXIO, way;
+  if (!S_ISREG(file.st_mode)) way.kind = SaveWay::Kind::Ordinary;
+  else if (!besideKeepsTheFile(way, file)) way.kind = SaveWay::Kind::InPlace;
+  return way;
+}
+
+std::string besideName(const SaveWay& way) {
+  const std::string base = baseOf(way.target);
+  std::string name = "." + base + ".qor-save";
+  if (static_cast<long>(name.size()) > longestName(way.folder)) {
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(base));
+    name = ".qor-save-" + std::string(hash);
+  }
+  return way.folder + "/" + name;
+}
+
+}  // namespace qor

@@ -1,0 +1,43 @@
+// QOR on a web page: the program runs again and again, each run ending with the page's
+// end message and its offer to start again. A file given to the page is opened as
+// `qor FILE` opens it.
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "editor/editor.h"
+#include "machine/machine.h"
+#include "platform/web/web_backend.h"
+#include "platform/web/web_page.h"
+#include "startend/open_file.h"
+#include "startend/program.h"
+
+namespace {
+
+// Status of a run that could not open its file, as for `qor FILE`.
+constexpr int kRefused = 2;
+
+}  // namespace
+
+int main() {
+  // Files would otherwise be made without any permission and could not be read back.
+  umask(022);
+  qor::web::page::mountFolder("/qor");
+  qor::WebBackend backend;
+  std::optional<std::string> file;
+  for (;;) {
+    int status = 0;
+    std::string refused;
+    {
+      qor::Machine machine(backend);
+      qor::Run run;
+      if (file) refused = qor::prepareRun(*file, run);
+      if (refused.empty()) status = qor::runProgram(machine, run);
+      else status = kRefused;
+    }
+    file = backend.takeFileToOpen();
+    if (file) continue;
+    file = qor::web::page::endAndWaitForStart(status, refused);
+  }
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "machine/palette.h"
+#include "machine/render.h"
+
+namespace qor {
+
+// Writes the picture as an 8-bit RGB PNG; "" when written, otherwise why it was not.
+std::string writePng(const Picture& picture, const std::string& path);
+
+// Writes width x height colour indices (row by row) as an 8-bit indexed PNG whose
+// palette is the given 256 colours; "" when written, otherwise why it was not.
+std::string writeIndexedPng(int width, int height, const std::vector<std::uint8_t>& indices,
+                            const std::array<Rgb, 256>& palette, const std::string& path);
+
+}  // namespace qor

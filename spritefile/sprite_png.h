@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "spritefile/sprite.h"
+
+namespace qor {
+
+// Writes the sprite as an indexed PNG with the 320 x 200 mode's 256-colour palette,
+// each sprite pixel as scale x scale pixels; "" when written, otherwise why it was not.
+std::string writeSpritePng(const Sprite& sprite, int scale, const std::string& path);
+
+}  // namespace qor

@@ -1,0 +1,319 @@
+#include "spritefile/sprite_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "spritefile/basic_export.h"
+
+namespace qor {
+namespace {
+
+constexpr size_t kLongestName = 255;   // the longest answer the dialog takes
+constexpr size_t kLongestLine = 4096;  // four times the longest line a save writes
+constexpr size_t kMostCandidates = 16;
+constexpr off_t kLargestFile = 64 << 20;
+constexpr int kWidest = 60, kTallest = 42;
+
+bool blank(char ch) { return ch == ' ' || ch == '\t'; }
+bool digit(char ch) { return ch >= '0' && ch <= '9'; }
+char upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+
+bool sameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
+size_t leadingBlanks(std::string_view text) {
+  size_t count = 0;
+  while (count < text.size() && blank(text[count])) ++count;
+  return count;
+}
+
+std::string_view trimEnd(std::string_view text) {
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Takes the pieces of a line from its front; blanks may stand before each piece.
+class Pieces {
+ public:
+  explicit Pieces(std::string_view text) : rest_(text) {}
+
+  bool keyword(std::string_view word) {
+    skipBlanks();
+    if (rest_.size() < word.size() || !sameLetters(rest_.substr(0, word.size()), word)) return false;
+    rest_.remove_prefix(word.size());
+    return true;
+  }
+  bool symbol(char ch) {
+    skipBlanks();
+    if (rest_.empty() || rest_.front() != ch) return false;
+    rest_.remove_prefix(1);
+    return true;
+  }
+  // Decimal digits; a value past 99999 reads as 99999, which no range admits.
+  bool number(int& value) {
+    skipBlanks();
+    size_t count = 0;
+    value = 0;
+    for (; count < rest_.size() && digit(rest_[count]); ++count) value = std::min(99999, value * 10 + (rest_[count] - '0'));
+    rest_.remove_prefix(count);
+    return count > 0;
+  }
+  // The name as it stands; blanks it begins with are its own, not the layout's.
+  bool name(std::string_view text) {
+    const size_t blanks = leadingBlanks(rest_), own = leadingBlanks(text);
+    if (own > blanks) return false;
+    const std::string_view from = rest_.substr(blanks - own);
+    if (!from.starts_with(text)) return false;
+    rest_ = from.substr(text.size());
+    return true;
+  }
+  bool end() {
+    skipBlanks();
+    return rest_.empty();
+  }
+
+ private:
+  void skipBlanks() { rest_.remove_prefix(leadingBlanks(rest_)); }
+  std::string_view rest_;
+};
+
+struct Pixel {
+  int dx = 0, dy = 0, colour = 0;
+};
+
+std::optional<Pixel> readPixelLine(std::string_view line, const Sprite& names) {
+  Pieces p(line);
+  Pixel pixel;
+  if (p.keyword("PSET") && p.symbol('(') && p.number(pixel.dx) && p.symbol('+') && p.name(names.xName) &&
+      p.symbol(',') && p.number(pixel.dy) && p.symbol('+') && p.name(names.yName) && p.symbol(')') &&
+      p.symbol(',') && p.number(pixel.colour) && p.end())
+    return pixel;
+  return std::nullopt;
+}
+
+bool readModeLine(std::string_view line) {
+  Pieces p(line);
+  int mode = 0;
+  return p.keyword("SCREEN") && p.number(mode) && mode == 13 && p.end();
+}
+
+// Digits ending just before `end`, read backwards: their value, and where they start.
+std::optional<size_t> digitsBefore(std::string_view line, size_t end, int& value) {
+  size_t start = end;
+  while (start > 0 && digit(line[start - 1])) --start;
+  if (start == end || end - start > 5) return std::nullopt;
+  value = std::stoi(std::string(line.substr(start, end - start)));
+  return start;
+}
+
+// Readings of the background line exactly as a save writes it (keywords in any case):
+// the names stand there verbatim, so they are found by the lengths of the fixed parts.
+void savedLayoutReadings(std::string_view line, std::vector<Sprite>& found) {
+  constexpr std::string_view kHead = "line (", kTail = " ,bf";
+  if (line.size() < kHead.size() + kTail.size() + 20 || !sameLetters(line.substr(0, kHead.size()), kHead) ||
+      !sameLetters(line.substr(line.size() - kTail.size()), kTail))
+    return;
+  int background = 0;
+  const auto start = digitsBefore(line, line.size() - kTail.size(), background);
+  if (!start || *start < 3 || line.substr(*start - 3, 3) != "), ") return;
+  // Between the head and "), B ,bf": X "," Y ")-( " W-1 " +" X ", " H-1 " +" Y.
+  const std::string_view core = line.substr(kHead.size(), *start - 3 - kHead.size());
+  for (size_t a = 1; a <= kLongestName && a < core.size(); ++a) {
+    if (core[a] != ',') continue;
+    for (size_t right = 1; right <= 3; ++right)
+      for (size_t bottom = 1; bottom <= 3; ++bottom) {
+        const size_t fixed = 2 * a + 11 + right + bottom;
+        if (core.size() <= fixed || (core.size() - fixed) % 2 != 0) continue;
+        const size_t b = (core.size() - fixed) / 2;
+        if (b > kLongestName) continue;
+        const size_t rightAt = a + 1 + b + 4, bottomAt = rightAt + right + 2 + a + 2;
+        int w = 0, h = 0;
+        if (!digitsBefore(core, rightAt + right, w) || !digitsBefore(core, bottomAt + bottom, h)) continue;
+        Sprite sprite{w + 1, h + 1, std::string(core.substr(0, a)), std::string(core.substr(a + 1, b)), background, {}};
+        const std::string written = backgroundLine(sprite);
+        if (written.size() == line.size() &&
+            line.substr(kHead.size(), line.size() - kHead.size() - 2) ==
+                std::string_view(written).substr(kHead.size(), written.size() - kHead.size() - 2))
+          found.push_back(std::move(sprite));
+      }
+  }
+}
+
+// Readings of the background line in any layout, the names without blanks around them:
+// LINE (X, Y)-(W-1 + X, H-1 + Y), B, BF.
+void anyLayoutReadings(std::string_view line, std::vector<Sprite>& found) {
+  Pieces head(line);
+  if (!head.keyword("LINE") || !head.symbol('(')) return;
+  // The end, read backwards: ")" "," B "," "BF".
+  std::string_view rest = trimEnd(line);
+  if (rest.size() < 2 || !sameLetters(rest.substr(rest.size() - 2), "BF")) return;
+  rest = trimEnd(rest.substr(0, rest.size() - 2));
+  if (rest.empty() || rest.back() != ',') return;
+  rest = trimEnd(rest.substr(0, rest.size() - 1));
+  int background = 0;
+  const auto start = digitsBefore(rest, rest.size(), background);
+  if (!start) return;
+  rest = trimEnd(rest.substr(0, *start));
+  if (rest.empty() || rest.back() != ',') return;
+  rest = trimEnd(rest.substr(0, rest.size() - 1));
+  if (rest.empty() || rest.back() != ')') return;
+  // What lies between the two parentheses: X "," Y ")-(" W-1 "+" X "," H-1 "+" Y.
+  const size_t open = line.find('(');
+  std::string_view inner = line.substr(open + 1, rest.size() - 1 - (open + 1));
+  inner.remove_prefix(leadingBlanks(inner));
+  for (size_t comma = inner.find(','); comma != std::string_view::npos; comma = inner.find(',', comma + 1)) {
+    const std::string_view x = trimEnd(inner.substr(0, comma));
+    if (x.size() > kLongestName) break;
+    if (x.empty()) continue;
+    std::string_view after = inner.substr(comma + 1);
+    after.remove_prefix(leadingBlanks(after));
+    for (size_t close = after.find(')'); close != std::string_view::npos; close = after.find(')', close + 1)) {
+      const std::string_view y = trimEnd(after.substr(0, close));
+      if (y.size() > kLongestName) break;
+      if (y.empty()) continue;
+      Pieces p(after.substr(close + 1));
+      int w = 0, h = 0;
+      if (p.symbol('-') && p.symbol('(') && p.number(w) && p.symbol('+') && p.name(x) && p.symbol(',') &&
+          p.number(h) && p.symbol('+') && p.name(y) && p.end())
+        found.push_back({w + 1, h + 1, std::string(x), std::string(y), background, {}});
+    }
+  }
+}
+
+std::string rangeFault(const Sprite& s) {
+  if (s.width > kWidest || s.height > kTallest)
+    return "expected a size from 1 x 1 to 60 x 42, not " + std::to_string(s.width) + " x " + std::to_string(s.height);
+  if (s.background > 255) return "expected a colour from 0 to 255, not " + std::to_string(s.background);
+  return "";
+}
+
+std::string pixelLineForm(const Sprite& s) { return "expected PSET (N + " + s.xName + ", N + " + s.yName + "), COLOUR"; }
+
+// The text's lines, without their ends.
+struct Line {
+  int number;
+  std::string_view text;
+};
+
+SpriteReading fault(int line, std::string text) { return {{}, line, std::move(text)}; }
+
+// Reads the program: every reading of the background line that all the pixel lines
+// agree with, in the order found, into agreed; the result is the first of them.
+SpriteReading readOnce(std::string_view program, std::vector<Sprite>& agreed, int& backgroundLineNumber) {
+  if (!program.empty() && program.back() == '\x1a') program.remove_suffix(1);
+  std::vector<Line> lines;
+  int number = 0;
+  for (size_t from = 0; from < program.size();) {
+    size_t end = program.find('\n', from);
+    if (end == std::string_view::npos) end = program.size();
+    std::string_view text = program.substr(from, end - from);
+    from = end + 1;
+    ++number;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    for (const char ch : text)
+      if ((static_cast<unsigned char>(ch) < 32 && ch != '\t') || ch == '\x7f') {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(ch));
+        return fault(number, std::string("expected text, not binary data (byte ") + byte + ")");
+      }
+    if (text.size() > kLongestLine)
+      return fault(number, "expected a line of at most " + std::to_string(kLongestLine) + " characters");
+    if (leadingBlanks(text) < text.size()) lines.push_back({number, text});
+  }
+  const int past = number + 1;
+  if (lines.empty() || !readModeLine(lines[0].text)) return fault(lines.empty() ? past : lines[0].number, "expected SCREEN 13");
+  if (lines.size() < 2) return fault(past, "expected LINE (x, y)-(N + x, N + y), COLOUR, BF");
+  backgroundLineNumber = lines[1].number;
+  std::vector<Sprite> readings;
+  savedLayoutReadings(lines[1].text, readings);
+  anyLayoutReadings(lines[1].text, readings);
+  if (readings.empty()) return fault(lines[1].number, "expected LINE (x, y)-(N + x, N + y), COLOUR, BF");
+  agreed.clear();
+  for (Sprite& s : readings)
+    if (rangeFault(s).empty() && agreed.size() < kMostCandidates && std::find(agreed.begin(), agreed.end(), s) == agreed.end()) {
+      s.pixels.assign(static_cast<size_t>(s.width * s.height), static_cast<std::uint8_t>(s.background));
+      agreed.push_back(std::move(s));
+    }
+  if (agreed.empty()) return fault(lines[1].number, rangeFault(readings.front()));
+  for (size_t i = 2; i < lines.size(); ++i) {
+    std::vector<Sprite> still;
+    std::string outside;
+    for (Sprite& s : agreed) {
+      const auto pixel = readPixelLine(lines[i].text, s);
+      if (!pixel) continue;
+      if (pixel->colour > 255) {
+        if (outside.empty()) outside = "expected a colour from 0 to 255, not " + std::to_string(pixel->colour);
+      } else if (pixel->dx >= s.width || pixel->dy >= s.height) {
+        if (outside.empty())
+          outside = "expected a pixel inside the " + std::to_string(s.width) + " x " + std::to_string(s.height) +
+                    " sprite, not (" + std::to_string(pixel->dx) + ", " + std::to_string(pixel->dy) + ")";
+      } else {
+        s.pixels[static_cast<size_t>(pixel->dy * s.width + pixel->dx)] = static_cast<std::uint8_t>(pixel->colour);
+        still.push_back(std::move(s));
+      }
+    }
+    if (still.empty()) return fault(lines[i].number, outside.empty() ? pixelLineForm(agreed.front()) : outside);
+    agreed = std::move(still);
+  }
+  return {agreed.front(), 0, ""};
+}
+
+}  // namespace
+
+SpriteReading readSprite(std::string_view program) {
+  std::vector<Sprite> agreed;
+  int backgroundLineNumber = 0;
+  SpriteReading reading = readOnce(program, agreed, backgroundLineNumber);
+  if (!reading.ok()) return reading;
+  // Names that hold the pieces of the line around them can make a saved program read
+  // otherwise; such a reading is passed over for the next one.
+  for (const Sprite& sprite : agreed) {
+    std::vector<Sprite> again;
+    int ignored = 0;
+    if (readOnce(programText(sprite), again, ignored).sprite == sprite) return {sprite, 0, ""};
+  }
+  return fault(backgroundLineNumber, "expected variable names that read only one way");
+}
+
+SpriteReading readSpriteFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fault(0, std::string("cannot be read: ") + std::strerror(errno));
+  struct stat status {};
+  std::string text;
+  std::string problem;
+  if (::fstat(fd, &status) != 0) {
+    problem = std::string("cannot be read: ") + std::strerror(errno);
+  } else if (S_ISDIR(status.st_mode)) {
+    problem = "expected a file, not a folder";
+  } else if (!S_ISREG(status.st_mode)) {
+    problem = "expected a regular file";
+  } else if (status.st_size > kLargestFile) {
+    problem = "expected a sprite program, not a file of " + std::to_string(status.st_size) + " bytes";
+  } else {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) problem = std::string("cannot be read: ") + std::strerror(errno);
+      if (got <= 0) break;
+      text.append(buffer, static_cast<size_t>(got));
+    }
+  }
+  ::close(fd);
+  if (!problem.empty()) return fault(0, problem);
+  return readSprite(text);
+}
+
+}  // namespace qor

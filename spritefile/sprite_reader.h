@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "spritefile/sprite.h"
+
+namespace qor {
+
+// What reading a sprite program gave: the sprite, or where and why the text is not one.
+struct SpriteReading {
+  Sprite sprite;
+  int line = 0;       // the line of the fault, counted from 1; 0 for the file as a whole
+  std::string fault;  // what was expected there ("expected SCREEN 13"); "" when read
+  bool ok() const { return fault.empty(); }
+};
+
+// Reads a sprite program as BASIC text: the mode line, the background line and any
+// number of pixel lines. Keywords may come in any case and blanks may stand between
+// any two pieces; lines end in LF or CR LF, the last one may lack its end, blank lines
+// are passed over and a DOS end-of-file byte may close the text. The variable names
+// are any text: in a file laid out as a save writes it they are taken as they stand,
+// blanks and all; in another layout the blanks around them are not part of them.
+// A sprite read is always one that its saved program reads back as.
+SpriteReading readSprite(std::string_view program);
+
+// Reads the file at path (as the system names it) as a sprite program, refusing a
+// folder, anything but a regular file and a file that cannot be read.
+SpriteReading readSpriteFile(const std::string& path);
+
+}  // namespace qor

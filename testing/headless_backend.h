@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/backend.h"
+#include "machine/machine.h"
+
+namespace qor {
+
+// Status of a run that ended because its script ran out.
+inline constexpr int kScriptEnded = 100;
+
+// The tests' backend: a scripted keyboard, the screen in memory, no waiting. When the
+// program asks for a key and the script is used up, the run ends with kScriptEnded.
+class HeadlessBackend : public Backend {
+ public:
+  // One key, taken by a key read or line input.
+  HeadlessBackend& key(std::string key);
+  // One key a character.
+  HeadlessBackend& keys(std::string_view characters);
+  // A whole answer for line input: its characters, then Enter.
+  HeadlessBackend& answer(std::string_view text);
+  // Key reads that find no key.
+  HeadlessBackend& idle(int reads = 1);
+  // A keypad cursor key (trap number 11..14), pressed when the program next reads a key.
+  HeadlessBackend& keypad(int trap);
+  // A keypad cursor key arriving at the boundary after the numbered step (a step of the
+  // editor's pass is numbered by its index). Keys that
+  // wait for a step or for drawing come at once while the program waits for a key
+  // outside the editor's passes.
+  HeadlessBackend& keypadAtStep(int trap, int step);
+  // A keypad cursor key arriving once that many more drawing operations have been done.
+  HeadlessBackend& keypadAfterDraws(int trap, int draws);
+  HeadlessBackend& ctrlBreak();
+
+  bool finished() const { return script_.empty(); }
+  // Key reads that found nothing, over the whole run, and the pace the platform gave each.
+  std::uint64_t emptyReads() const { return paces_.size(); }
+  const std::vector<Pace>& paces() const { return paces_; }
+  // The screen as shown at each show(), and the last title set.
+  const std::vector<Screen>& shownScreens() const { return shown_; }
+  const std::string& title() const { return title_; }
+
+  // The machine served: the script's timing reads its screen and boundaries.
+  void attach(const Machine& machine) override { machine_ = &machine; }
+  const Machine& machine() const;
+
+  std::optional<InputEvent> poll(PollPoint where) override;
+  void idle(const Screen& screen, Pace pace) override;
+  void show(const Screen& screen) override { shown_.push_back(screen); }
+  void setTitle(std::string_view title) override { title_ = title; }
+
+ private:
+  struct Item {
+    enum class Kind { Key, Idle, Keypad, Break } kind;
+    std::string key;
+    int trap = 0;
+    int count = 0;            // Idle: reads left
+    int step = -1;            // Keypad: the boundary it waits for, or -1
+    int draws = -1;           // Keypad: drawing operations to wait for, or -1
+    std::uint64_t since = 0;  // drawCount when the wait for draws began
+    bool waiting = false;
+  };
+
+  const Machine* machine_ = nullptr;
+  std::deque<Item> script_;
+  std::vector<Pace> paces_;
+  bool lastPollReadKey_ = false;
+  std::vector<Screen> shown_;
+  std::string title_;
+};
+
+// The key string a keypad cursor key gives when its trap is off.
+std::string keypadKey(int trap);
+
+}  // namespace qor

@@ -1,0 +1,128 @@
+#include "testing/test_support.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "editor/screen_layout.h"
+#include "machine/font.h"
+#include "spritefile/png.h"
+#include "startend/program.h"
+
+namespace qor::test {
+namespace {
+
+// A key string no keyboard gives: the place of a mark in the script.
+const std::string kMarkKey = std::string(1, '\0') + '\xff';
+
+bool cellShows(const Screen& screen, int row, int column, unsigned char ch, int colour) {
+  const auto& glyph = font::kGraphics8x8[ch];
+  for (int dy = 0; dy < 8; ++dy)
+    for (int dx = 0; dx < 8; ++dx)
+      if (screen.pixel(8 * (column - 1) + dx, 8 * (row - 1) + dy) != ((glyph[dy] >> (7 - dx)) & 1 ? colour : 0))
+        return false;
+  return true;
+}
+
+}  // namespace
+
+MarkedBackend& MarkedBackend::mark(std::function<void()> action) {
+  marks_.push_back(std::move(action));
+  key(kMarkKey);
+  return *this;
+}
+
+std::optional<InputEvent> MarkedBackend::poll(PollPoint where) {
+  for (;;) {
+    auto event = HeadlessBackend::poll(where);
+    if (!event || event->kind != InputEvent::Kind::Key || event->key != kMarkKey) return event;
+    auto action = std::move(marks_.front());
+    marks_.pop_front();
+    action();
+  }
+}
+
+int HeadlessRun::start() {
+  status = runProgram(machine, run);
+  return status;
+}
+
+void HeadlessRun::saveScreen(const std::string& name) const {
+  Picture picture;
+  render(machine.screen, picture);
+  writePng(picture, name + ".png");
+}
+
+std::string textAt(const Screen& screen, int row, int from, int count) {
+  std::string text;
+  for (int c = from; c < from + count && c <= screen.columns(); ++c) text += static_cast<char>(screen.cell(row, c).ch);
+  return text;
+}
+
+std::string glyphsAt(const Screen& screen, int row, int from, int count, int colour) {
+  std::string text;
+  for (int c = from; c < from + count; ++c) {
+    char shown = '?';
+    for (unsigned char ch = ' '; ch < 127 && shown == '?'; ++ch)
+      if (cellShows(screen, row, c, ch, colour)) shown = static_cast<char>(ch);
+    text += shown;
+  }
+  return text;
+}
+
+HeadlessBackend& openEditor(HeadlessBackend& keys, int width, int height, const std::string& file,
+                            const std::string& xName, const std::string& yName) {
+  return keys.answer(std::to_string(width)).answer(std::to_string(height)).answer(file).answer(xName).answer(yName).key(
+      "\r");
+}
+
+std::vector<int> previewPixels(const Screen& screen, const RunParameters& params) {
+  std::vector<int> pixels;
+  for (int dy = 0; dy < params.SpriteHeight; ++dy)
+    for (int dx = 0; dx < params.SpriteWidth; ++dx)
+      pixels.push_back(screen.pixel(layout::kPreviewX + dx, layout::kPreviewY + dy));
+  return pixels;
+}
+
+std::string editingDifferences(const EditorState& a, const EditorState& b) {
+  std::string names;
+  const auto note = [&names](bool same, const char* name) {
+    if (!same) names += names.empty() ? name : std::string(" ") + name;
+  };
+  note(a.Cursor == b.Cursor, "Cursor");
+  note(a.PalettePointer == b.PalettePointer, "PalettePointer");
+  note(a.DrawColour == b.DrawColour, "DrawColour");
+  note(a.BackgroundColour == b.BackgroundColour, "BackgroundColour");
+  note(a.FmFlag == b.FmFlag, "FmFlag");
+  note(a.RectMode == b.RectMode, "RectMode");
+  note(a.RectAnchor == b.RectAnchor, "RectAnchor");
+  note(a.RectLastCorner == b.RectLastCorner, "RectLastCorner");
+  note(a.SweepLeft == b.SweepLeft, "SweepLeft");
+  note(a.SweepRight == b.SweepRight, "SweepRight");
+  return names;
+}
+
+TempFolder::TempFolder() {
+  std::random_device random;
+  path = std::filesystem::temp_directory_path() / ("qor-test-" + std::to_string(random()) + std::to_string(random()));
+  std::filesystem::create_directories(path);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path, ignored);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+void writeFile(const std::string& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+}  // namespace qor::test

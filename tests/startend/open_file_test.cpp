@@ -1,0 +1,155 @@
+// qor FILE: a saved sprite opened in the editor, the dialog skipped.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <random>
+
+#include "spritefile/basic_export.h"
+#include "startend/open_file.h"
+#include "testing/editor_fixture.h"
+
+namespace qor::test {
+namespace {
+
+Sprite randomSprite(std::mt19937& random, int width, int height, int background, const std::string& xName,
+                    const std::string& yName) {
+  Sprite sprite{width, height, xName, yName, background, {}};
+  std::uniform_int_distribution<int> colour(0, 255), roll(0, 3);
+  for (int i = 0; i < width * height; ++i)
+    sprite.pixels.push_back(static_cast<std::uint8_t>(roll(random) ? background : colour(random)));
+  return sprite;
+}
+
+// The screen and the state of a fresh run of that size at its first key read, for
+// all that must be as it is there.
+struct FreshRun : HeadlessRun {
+  Screen screen;
+  EditorState state;
+  FreshRun(int width, int height) {
+    TempFolder folder;
+    openEditor(keys, width, height, folder.file("fresh.bas"));
+    keys.mark([this] {
+      screen = machine.screen;
+      state = run.state;
+    });
+    start();
+  }
+};
+
+// Whether (x, y) shows a sprite pixel: a cell's interior or the Preview.
+bool showsSprite(int x, int y, const Sprite& s) {
+  const bool cell = x >= 4 && y >= 4 && x < 4 + 4 * s.width && y < 4 + 4 * s.height && x % 4 && y % 4;
+  const bool preview = x >= 256 && y >= 51 && x < 256 + s.width && y < 51 + s.height;
+  return cell || preview;
+}
+
+// The opened run at its first key read: the sprite in the CellGrid and the Preview,
+// the rest of the screen and the state as in a fresh run but for BackgroundColour.
+std::string openedScreenFault(const HeadlessRun& r, const Sprite& sprite, const FreshRun& fresh) {
+  const Screen& screen = r.machine.screen;
+  if (screen.mode() != kMode320) return "not the editor's mode";
+  std::string fault = spriteFault(screen, r.run.params, [&](int i, int j) { return sprite.pixel(i, j); });
+  if (!fault.empty()) return fault;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (!showsSprite(x, y, sprite) && screen.pixel(x, y) != fresh.screen.pixel(x, y))
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") differs from a fresh run's";
+  EditorState expected = fresh.state;
+  expected.BackgroundColour = sprite.background;
+  return editingDifferences(r.run.state, expected);
+}
+
+// Any file QOR saved, opened and saved again unchanged, gives the same bytes; the
+// editor starts on it as on a new sprite of the file's size, names and background.
+TEST(OpenFile, SavedAgainUnchangedGivesTheSameBytes) {
+  struct Size {
+    int width, height;
+  };
+  struct Names {
+    std::string x, y;
+  };
+  std::mt19937 random(11);
+  const Size sizes[] = {{1, 1}, {60, 42}, {1, 42}, {60, 1}, {23, 17}, {std::uniform_int_distribution(1, 60)(random), 9}};
+  const Names names[] = {{"x", "y"},      {"a b", "x+10"}, {"123", std::string(255, 'n')},
+                         {"p,q", ",r"},   {"\x8a\xae\xe2", "\x8f\xe1"}};  // "Кот", "Пс" in code page 866
+  int index = 0;
+  for (const Size size : sizes) {
+    const FreshRun fresh(size.width, size.height);
+    for (const int background : {0, 12, 255}) {
+      const Names& n = names[static_cast<size_t>(index++) % std::size(names)];
+      SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " on " << background << ", [" << n.x
+                                      << "] [" << n.y << "]");
+      const Sprite sprite = randomSprite(random, size.width, size.height, background, n.x, n.y);
+      TempFolder folder;
+      const std::string path = folder.file("cat.bas"), saved = programText(sprite);
+      writeFile(path, saved);
+      HeadlessRun r;
+      ASSERT_EQ(prepareRun(path, r.run), "");
+      // Once the sprite is open the file is overwritten: only the save can give the bytes back.
+      r.keys.mark([&] {
+        EXPECT_EQ(openedScreenFault(r, sprite, fresh), "");
+        writeFile(path, "overwritten");
+      });
+      r.keys.key("s");
+      EXPECT_EQ(r.start(), kScriptEnded);
+      EXPECT_EQ(r.run.params.OutputFileName, path);
+      EXPECT_EQ(readFile(path), saved);
+    }
+  }
+}
+
+// The sprite as a BASIC IDE reformats it opens too, and the save writes it back in
+// the editor's own layout.
+TEST(OpenFile, FileReformattedByABasicIdeOpens) {
+  TempFolder folder;
+  const std::string path = folder.file("cat.bas");
+  writeFile(path, "SCREEN 13\nLINE (x, y)-(15 + x, 7 + y), 0, BF\nPSET (3 + x, 0 + y), 12\nPSET (15 + x, 7 + y), 1\n");
+  Sprite sprite{16, 8, "x", "y", 0, std::vector<std::uint8_t>(16 * 8, 0)};
+  sprite.pixels[3] = 12;
+  sprite.pixels[7 * 16 + 15] = 1;
+  const FreshRun fresh(16, 8);
+  HeadlessRun r;
+  ASSERT_EQ(prepareRun(path, r.run), "");
+  r.keys.mark([&] { EXPECT_EQ(openedScreenFault(r, sprite, fresh), ""); }).key("s");
+  EXPECT_EQ(r.start(), kScriptEnded);
+  EXPECT_EQ(readFile(path),
+            "SCREEN 13\r\nline (x,y)-( 15 +x, 7 +y), 0 ,bf\r\nPSET ( 3 +x, 0 +y), 12 \r\nPSET ( 15 +x, 7 +y), 1 \r\n");
+}
+
+// Editing an opened sprite goes on from the file: a fill, a paint, a save.
+TEST(OpenFile, EditingGoesOnFromTheFile) {
+  TempFolder folder;
+  const std::string path = folder.file("cat.bas");
+  writeFile(path, "SCREEN 13\r\nline (px,py)-( 2 +px, 1 +py), 12 ,bf\r\nPSET ( 1 +px, 0 +py), 40 \r\n");
+  HeadlessRun r;
+  ASSERT_EQ(prepareRun(path, r.run), "");
+  r.keys.keys("+++d").idle().keypad(kTrapRight).key(" ").keypad(kTrapDown).key("d").key("s");
+  EXPECT_EQ(r.start(), kScriptEnded);
+  EXPECT_EQ(readFile(path), "SCREEN 13\r\nline (px,py)-( 2 +px, 1 +py), 12 ,bf\r\nPSET ( 1 +px, 0 +py), 3 \r\n")
+      << "erasing gives the file's background, painting the colour picked";
+}
+
+// qor FILE for a file not there yet: the dialog as usual, and an empty file name
+// answer gives FILE.
+TEST(OpenFile, MissingFileIsTheDialogsDefaultName) {
+  TempFolder folder;
+  const std::string path = folder.file("new.bas");
+  HeadlessRun r;
+  ASSERT_EQ(prepareRun(path, r.run), "");
+  EXPECT_TRUE(r.run.StartSprite.empty());
+  r.keys.answer("4").answer("2").answer("").answer("").answer("").key("\r").key("s");
+  EXPECT_EQ(r.start(), kScriptEnded);
+  EXPECT_EQ(r.run.params.OutputFileName, path);
+  EXPECT_EQ(readFile(path), "SCREEN 13\r\nline (x,y)-( 3 +x, 1 +y), 0 ,bf\r\n");
+
+  HeadlessRun other;
+  const std::string otherPath = folder.file("other.bas");
+  ASSERT_EQ(prepareRun(folder.file("unused.bas"), other.run), "");
+  other.keys.answer("4").answer("2").answer(otherPath).answer("").answer("").key("\r").key("s");
+  EXPECT_EQ(other.start(), kScriptEnded);
+  EXPECT_EQ(other.run.params.OutputFileName, otherPath) << "an answer still names the file";
+  EXPECT_FALSE(std::filesystem::exists(folder.file("unused.bas")));
+}
+
+}  // namespace
+}  // namespace qor::test
