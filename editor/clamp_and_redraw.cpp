@@ -63,7 +63,7 @@ void pointerBox(Editor& editor) {
 void cellColourNumber(Editor& editor) {
   Screen& screen = editor.screen;
   const int x = editor.state.Cursor.x, y = editor.state.Cursor.y;
-  screen.locate(19, 36);
+  locate(screen, kCellColourNumber);
   if (screen.pixel(x + 1, y + 1) < 100) {
     screen.printNumber(screen.pixel(x + 1, y + 1));
     screen.print(" ", true);
@@ -100,18 +100,18 @@ Next pickDrawColour(Editor& editor) {
 }
 
 Next fillDrawSwatch(Editor& editor) {
-  editor.screen.fillBox(256, 99, 278, 127, editor.state.DrawColour);
+  fill(editor.screen, kDrawSwatch, editor.state.DrawColour);
   return Next::Step;
 }
 
 Next fillCellSwatch(Editor& editor) {
   const EditorState& s = editor.state;
-  if (!s.RectMode) editor.screen.fillBox(256, 131, 278, 159, editor.screen.pixel(s.Cursor.x + 1, s.Cursor.y + 1));
+  if (!s.RectMode) fill(editor.screen, kCellSwatch, editor.screen.pixel(s.Cursor.x + 1, s.Cursor.y + 1));
   return Next::Step;
 }
 
 Next printDrawColour(Editor& editor) {
-  editor.screen.locate(15, 36);
+  locate(editor.screen, kDrawColourNumber);
   editor.screen.setTextColour(7);
   editor.screen.printNumber(editor.state.DrawColour, true);
   return Next::Step;

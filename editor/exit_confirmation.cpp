@@ -8,11 +8,12 @@ namespace {
 
 void printQuestion(Screen& screen, int colour) {
   screen.setTextColour(colour);
-  screen.locate(1, 33);
+  const layout::TextPlace at = layout::kExitQuestion;
+  screen.locate(at.row, at.column);
   screen.print("ARE YOU", true);
-  screen.locate(2, 33);
+  screen.locate(at.row + 1, at.column);
   screen.print("SURE", true);
-  screen.locate(3, 33);
+  screen.locate(at.row + 2, at.column);
   screen.print("(Y/N)?", true);
 }
 

@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
-#include "editor/screen_layout.h"
+#include "editor/painting.h"
 #include "editor/undo.h"
 #include "machine/backend.h"
 
 namespace qor {
-
-void PaintCell(Editor& editor, Point at, int colour) {
-  editor.screen.fillBox(at.x + 1, at.y + 1, at.x + 3, at.y + 3, colour);
-  editor.screen.setPixel(layout::kPreviewX + (at.x - 4) / 4, layout::kPreviewY + (at.y - 4) / 4, colour);
-}
 
 Next moveCursor(Editor& editor, int dx, int dy) {
   EditorState& s = editor.state;

@@ -3,9 +3,6 @@
 
 namespace qor {
 
-// Paints the cell whose top-left grid corner is at, in the CellGrid and in the Preview.
-void PaintCell(Editor& editor, Point at, int colour);
-
 // Moves the Cursor by (dx, dy); with FmFlag 1 the cell it lands on is painted. The
 // pass goes on at ClampAndRedraw.
 Next moveCursor(Editor& editor, int dx, int dy);

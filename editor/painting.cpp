@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "editor/movement.h"
 #include "editor/screen_layout.h"
 #include "editor/undo.h"
 
@@ -25,6 +24,11 @@ Next paintCursorCell(Editor& editor, int colour) {
 
 }  // namespace
 
+void PaintCell(Editor& editor, Point at, int colour) {
+  editor.screen.fillBox(at.x + 1, at.y + 1, at.x + 3, at.y + 3, colour);
+  editor.screen.setPixel(layout::kPreviewX + (at.x - 4) / 4, layout::kPreviewY + (at.y - 4) / 4, colour);
+}
+
 Next paintCellCommand(Editor& editor) { return paintCursorCell(editor, editor.state.DrawColour); }
 
 Next eraseCellCommand(Editor& editor) { return paintCursorCell(editor, editor.state.BackgroundColour); }
@@ -34,8 +38,8 @@ Next fillAllCommand(Editor& editor) {
   EditorState& s = editor.state;
   const RunParameters& p = editor.params;
   recordChange(editor, {0, 0, p.SpriteWidth - 1, p.SpriteHeight - 1}, s.DrawColour, s.DrawColour, true);
-  screen.fillBox(layout::kPreviewX, layout::kPreviewY, 255 + p.SpriteWidth, 50 + p.SpriteHeight, s.DrawColour);
-  screen.fillBox(4, 4, p.GW() + 4, p.GH() + 4, s.DrawColour);
+  fill(screen, layout::preview(p), s.DrawColour);
+  fill(screen, layout::cellGridInside(p), s.DrawColour);
   RedrawGridLines(editor, [&s] { s.BackgroundColour = s.DrawColour; });
   return Next::Top;
 }

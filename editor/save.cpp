@@ -1,7 +1,6 @@
 #include "editor/save.h"
 
-#include <cstdio>
-
+#include "editor/preview.h"
 #include "editor/screen_layout.h"
 #include "editor/window_title.h"
 #include "machine/cp866.h"
@@ -10,28 +9,15 @@
 namespace qor {
 namespace {
 
-constexpr int kLabelRow = 22, kLabelColumn = 33;
-
 void showLabel(Screen& screen, const char* text, int colour) {
-  screen.locate(kLabelRow, kLabelColumn);
+  locate(screen, layout::kSaveLabel);
   screen.setTextColour(colour);
   screen.print(text, true);
 }
 
-// The Sprite as the Preview shows it, scanned row by row.
-Sprite previewSprite(const Editor& editor) {
-  const RunParameters& p = editor.params;
-  Sprite sprite{p.SpriteWidth, p.SpriteHeight, p.XVarName, p.YVarName, editor.state.BackgroundColour, {}};
-  sprite.pixels.reserve(static_cast<size_t>(p.SpriteWidth * p.SpriteHeight));
-  for (int sy = layout::kPreviewY; sy <= 50 + p.SpriteHeight; ++sy)
-    for (int sx = layout::kPreviewX; sx <= 255 + p.SpriteWidth; ++sx)
-      sprite.pixels.push_back(static_cast<std::uint8_t>(editor.screen.pixel(sx, sy)));
-  return sprite;
-}
-
 void writeSprite(Editor& editor) {
   Files& files = editor.machine.files;
-  const std::vector<std::string> lines = programLines(previewSprite(editor));
+  const std::vector<std::string> lines = programLines(previewSprite(editor.screen, editor.params, editor.state.BackgroundColour));
   files.openOutput(editor.params.OutputFileName, OpenFor::ReplaceWhole);
   for (const std::string& line : lines) files.print(line, true);
   files.closeAll();
@@ -53,8 +39,7 @@ Next saveSprite(Editor& editor) {
   } catch (const FileError& error) {
     showLabel(screen, "FAILED", layout::kMarkColour);
     editor.saveFailure = error.reason();
-    const std::string name = cp866::toUtf8(editor.params.OutputFileName);
-    std::fprintf(stderr, "qor: cannot save %s: %s\n", name.c_str(), error.reason().c_str());
+    editor.machine.reportProblem("cannot save " + cp866::toUtf8(editor.params.OutputFileName) + ": " + error.reason());
   }
   showWindowTitle(editor);
   screen.setTextColour(colour);

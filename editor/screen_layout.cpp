@@ -1,12 +1,18 @@
 #include "editor/screen_layout.h"
 
 #include "editor/command_loop.h"
-#include "editor/movement.h"
+#include "editor/painting.h"
 #include "editor/window_title.h"
 
 namespace qor {
 
 using namespace layout;
+
+void outline(Screen& screen, Rect r, int colour) { screen.box(r.left, r.top, r.right, r.bottom, colour); }
+
+void fill(Screen& screen, Rect r, int colour) { screen.fillBox(r.left, r.top, r.right, r.bottom, colour); }
+
+void locate(Screen& screen, TextPlace place) { screen.locate(place.row, place.column); }
 
 void RedrawGridLines(Editor& editor, const std::function<void()>& afterHorizontalLine) {
   const int gw = editor.params.GW(), gh = editor.params.GH();
@@ -19,18 +25,17 @@ void RedrawGridLines(Editor& editor, const std::function<void()>& afterHorizonta
 
 void drawEditorFrame(Editor& editor) {
   Screen& screen = editor.screen;
-  const int gw = editor.params.GW(), gh = editor.params.GH();
   screen.setTextColour(7);
-  screen.locate(4, 33);
+  locate(screen, kFmLabel);
   screen.print("FM", true);
-  screen.fillBox(0, 0, gw + 8, gh + 8, kGridColour);
-  screen.fillBox(4, 4, gw + 4, gh + 4, 0);
+  fill(screen, gridFrame(editor.params), kGridColour);
+  fill(screen, cellGridInside(editor.params), 0);
   RedrawGridLines(editor);
-  screen.box(255, 50, 256 + editor.params.SpriteWidth, 51 + editor.params.SpriteHeight, kGridColour);
+  outline(screen, previewFrame(editor.params), kGridColour);
   editor.state.Cursor = {4, 4};
   editor.state.PalettePointer = 2;
-  screen.box(255, 98, 279, 128, kGridColour);
-  screen.box(255, 130, 279, 160, kGridColour);
+  outline(screen, kDrawSwatchOutline, kGridColour);
+  outline(screen, kCellSwatchOutline, kGridColour);
   for (int x = 3, c = 0; c != kStripColours; ++x, ++c) screen.line(x, kStripBottom, x, kStripTop, c);
 }
 

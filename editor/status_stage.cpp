@@ -8,6 +8,7 @@
 #include "editor/painting.h"
 #include "editor/rectangle.h"
 #include "editor/save.h"
+#include "editor/screen_layout.h"
 #include "editor/undo.h"
 #include "machine/keys.h"
 
@@ -21,7 +22,7 @@ bool sweepsIdle(const EditorState& s) { return s.SweepLeft == 0 && s.SweepRight 
 }  // namespace
 
 Next printFmFlag(Editor& editor) {
-  editor.screen.locate(4, 36);
+  locate(editor.screen, layout::kFmFlagNumber);
   editor.screen.setTextColour(7);
   editor.screen.printNumber(editor.state.FmFlag, true);
   return Next::Step;
@@ -29,13 +30,13 @@ Next printFmFlag(Editor& editor) {
 
 Next printCursorColumn(Editor& editor) {
   const EditorState& s = editor.state;
-  if (!s.RectMode) editor.screen.locate(5, 33), editor.screen.printNumber((s.Cursor.x - 4) / 4, true);
+  if (!s.RectMode) locate(editor.screen, layout::kCursorColumnNumber), editor.screen.printNumber((s.Cursor.x - 4) / 4, true);
   return Next::Step;
 }
 
 Next printCursorRow(Editor& editor) {
   const EditorState& s = editor.state;
-  if (!s.RectMode) editor.screen.locate(5, 36), editor.screen.printNumber((s.Cursor.y - 4) / 4, true);
+  if (!s.RectMode) locate(editor.screen, layout::kCursorRowNumber), editor.screen.printNumber((s.Cursor.y - 4) / 4, true);
   return Next::Step;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/undo.h"
 
-#include "editor/movement.h"
+#include "editor/painting.h"
+#include "editor/preview.h"
 #include "editor/screen_layout.h"
 #include "editor/window_title.h"
 
@@ -34,7 +35,7 @@ void recordChange(Editor& editor, CellBlock block, int colour, int newBackground
   const int w = editor.params.SpriteWidth;
   const Screen& screen = editor.screen;
   editor.history.record({block, colour, editor.state.BackgroundColour, newBackground, gridRedrawn}, w,
-                        [&](int index) { return screen.pixel(kPreviewX + index % w, kPreviewY + index / w); });
+                        [&](int index) { return previewPixel(screen, index % w, index / w); });
   showWindowTitle(editor);
 }
 

@@ -1,10 +1,15 @@
 #include "machine/machine.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "machine/program_end.h"
 
 namespace qor {
+
+Machine::Machine(Backend& backend) : backend_(backend), problems_(&std::cerr) { backend.attach(*this); }
+
+void Machine::reportProblem(std::string_view text) { *problems_ << "qor: " << text << std::endl; }
 
 std::string Machine::take(const InputEvent& event) {
   ++inputs_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,7 @@ namespace qor {
 // key traps, file number 1, and the ways a run ends.
 class Machine {
  public:
-  explicit Machine(Backend& backend) : backend_(backend) { backend.attach(*this); }
+  explicit Machine(Backend& backend);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -39,6 +40,11 @@ class Machine {
     title_ = title;
     backend_.setTitle(title);
   }
+
+  // A problem the person should know of beyond the screen (a failed save): one line,
+  // "qor: " and the text, on the problem stream (standard error unless set).
+  void reportProblem(std::string_view text);
+  void setProblemStream(std::ostream& stream) { problems_ = &stream; }
 
   // Line input after a prompt; a wrong answer gets "Redo from start" and the prompt again.
   double inputNumber(std::string_view prompt);
@@ -99,6 +105,7 @@ class Machine {
   std::function<bool()> runStateChanged_;
   std::string title_;
   int boundaryStep_ = 0;
+  std::ostream* problems_;
 };
 
 }  // namespace qor

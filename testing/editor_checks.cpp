@@ -64,7 +64,7 @@ void InvariantBackend::checkFixedPoint(const Screen& screen) {
 }
 
 InvariantBackend::SpriteSeen InvariantBackend::spriteSeen(const Screen& screen) const {
-  return {previewPixels(screen, run_.params), run_.state.BackgroundColour};
+  return {previewColours(screen, run_.params), run_.state.BackgroundColour};
 }
 
 // Ctrl+Y while there is something to redo, to reach the newest Sprite; then Ctrl+Z

@@ -4,6 +4,7 @@
 #include <random>
 #include <sstream>
 
+#include "editor/preview.h"
 #include "editor/screen_layout.h"
 #include "machine/font.h"
 #include "spritefile/png.h"
@@ -76,12 +77,9 @@ HeadlessBackend& openEditor(HeadlessBackend& keys, int width, int height, const 
       "\r");
 }
 
-std::vector<int> previewPixels(const Screen& screen, const RunParameters& params) {
-  std::vector<int> pixels;
-  for (int dy = 0; dy < params.SpriteHeight; ++dy)
-    for (int dx = 0; dx < params.SpriteWidth; ++dx)
-      pixels.push_back(screen.pixel(layout::kPreviewX + dx, layout::kPreviewY + dy));
-  return pixels;
+std::vector<int> previewColours(const Screen& screen, const RunParameters& params) {
+  const std::vector<std::uint8_t> pixels = previewPixels(screen, params);
+  return {pixels.begin(), pixels.end()};
 }
 
 std::string editingDifferences(const EditorState& a, const EditorState& b) {

@@ -48,7 +48,7 @@ std::string glyphsAt(const Screen& screen, int row, int from, int count, int col
 HeadlessBackend& openEditor(HeadlessBackend& keys, int width, int height, const std::string& file,
                             const std::string& xName = "x", const std::string& yName = "y");
 // The Preview's pixels, row by row.
-std::vector<int> previewPixels(const Screen& screen, const RunParameters& params);
+std::vector<int> previewColours(const Screen& screen, const RunParameters& params);
 // The names of the fields in which two editor states differ, LastKey left out; "" when none.
 std::string editingDifferences(const EditorState& a, const EditorState& b);
 

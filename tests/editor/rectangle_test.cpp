@@ -20,7 +20,7 @@ struct RectRun : EditorRun {
       for (int i = 0; i < params().SpriteWidth; ++i) colours.push_back(cellColour(machine.screen, i, j));
     return colours;
   }
-  std::vector<int> preview() const { return previewPixels(machine.screen, params()); }
+  std::vector<int> preview() const { return previewColours(machine.screen, params()); }
   // Every grid line in colour 7: "" or the first pixel that is not.
   std::string gridFault() const {
     return gridLineFault(machine.screen, params(), [](int, int) { return false; });

@@ -79,7 +79,7 @@ TEST(Undo, ChangesStepByStepBackAndForth) {
     EXPECT_EQ(spriteFault(r.machine.screen, r.run.params,
                           [&](int i, int j) { return previewColour(r.machine.screen, i, j); }),
               "");
-    seen.push_back({previewPixels(r.machine.screen, r.run.params), r.run.state.BackgroundColour});
+    seen.push_back({previewColours(r.machine.screen, r.run.params), r.run.state.BackgroundColour});
   };
   MarkedBackend& k = r.keys;
   const auto change = [&](const std::string& keys, std::vector<int> arrows = {}) {

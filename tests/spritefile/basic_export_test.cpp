@@ -219,7 +219,7 @@ TEST(ExportRoundTrip, SavedFileReadsBackAsThePreview) {
     paintRandomly(r.keys, random, pick(50, 250));
     r.keys.key("s");
     ASSERT_EQ(r.start(), kScriptEnded) << "seed " << seed;
-    const std::vector<int> preview = previewPixels(r.machine.screen, r.run.params);
+    const std::vector<int> preview = previewColours(r.machine.screen, r.run.params);
     if (std::set<int>(preview.begin(), preview.end()).size() > 1) ++colourful;
     const SpriteReading reading = readSprite(r.saved());
     ASSERT_TRUE(reading.ok()) << "seed " << seed << ": line " << reading.line << ": " << reading.fault;
