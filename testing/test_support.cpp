@@ -1,6 +1,11 @@
 #include "testing/test_support.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <stdexcept>
 #include <random>
 #include <sstream>
 
@@ -110,6 +115,29 @@ TempFolder::~TempFolder() {
   std::error_code ignored;
   std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path, ignored);
+}
+
+Fifo::Fifo(std::string at) : path(std::move(at)) {
+  if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make the FIFO " + path);
+}
+
+Fifo::~Fifo() { closeReader(); }
+
+bool Fifo::openReader() {
+  reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  return reader >= 0;
+}
+
+void Fifo::closeReader() {
+  if (reader >= 0) ::close(reader);
+  reader = -1;
+}
+
+std::string Fifo::drain() const {
+  std::string got;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
+  return got;
 }
 
 std::string readFile(const std::string& path) {

@@ -60,6 +60,20 @@ struct TempFolder {
   std::string file(const std::string& name) const { return (path / name).string(); }
 };
 
+// A FIFO made for a test, and its reader: openReader() opens the reading end without
+// waiting; drain() reads what is waiting now. The reader closes with the object.
+struct Fifo {
+  std::string path;
+  int reader = -1;
+  explicit Fifo(std::string at);
+  ~Fifo();
+  Fifo(const Fifo&) = delete;
+  Fifo& operator=(const Fifo&) = delete;
+  bool openReader();
+  void closeReader();
+  std::string drain() const;
+};
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& contents);
 

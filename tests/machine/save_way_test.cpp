@@ -99,18 +99,12 @@ TEST(SaveWays, LinkToTheNullDeviceAsOrdinaryUser) {
 
 TEST(SaveWays, FifoWithAReaderGetsTheFile) {
   TempFolder folder;
-  const std::string fifo = folder.file("pipe.bas");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
+  Fifo fifo(folder.file("pipe.bas"));
+  ASSERT_TRUE(fifo.openReader());
   std::string got;
-  EXPECT_FALSE(saveOnce(fifo, [&](HeadlessRun&) {
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
-  }));
-  ::close(reader);
+  EXPECT_FALSE(saveOnce(fifo.path, [&](HeadlessRun&) { got = fifo.drain(); }));
   EXPECT_EQ(got, kSaved);
-  EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
+  EXPECT_TRUE(S_ISFIFO(statOf(fifo.path).st_mode));
   EXPECT_EQ(entriesIn(folder.path), 1u);
 }
 
@@ -118,42 +112,36 @@ TEST(SaveWays, FifoWithAReaderGetsTheFile) {
 // a save while none reads fails and editing goes on.
 TEST(SaveWays, FifoWithoutAReaderNeverBlocks) {
   TempFolder folder;
-  const std::string fifo = folder.file("pipe.bas");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Fifo fifo(folder.file("pipe.bas"));
   ::alarm(30);  // a run that waits for a reader ends the test instead of hanging it
   HeadlessRun r;
-  openEditor(r.keys, 2, 1, fifo).keys("+++ s");
-  int reader = -1;
+  openEditor(r.keys, 2, 1, fifo.path).keys("+++ s");
   bool checked = false;
   r.keys.mark([&] {
     EXPECT_EQ(glyphsAt(r.machine.screen, 22, 33, 6, 40), "FAILED");
     EXPECT_NE(r.keys.title().find("not saved"), std::string::npos) << r.keys.title();
     EXPECT_NE(r.run.SaveFailure, "");
-    reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    fifo.openReader();
   });
   r.keys.key("s");
   r.keys.mark([&] {
     EXPECT_EQ(glyphsAt(r.machine.screen, 22, 33, 6, 0), "      ") << "the second save, with a reader, works";
-    char buffer[4096];
-    const ssize_t n = ::read(reader, buffer, sizeof buffer);
-    EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(n, 0))), kSaved);
+    EXPECT_EQ(fifo.drain(), kSaved);
     EXPECT_EQ(r.keys.title(), "QOR - pipe.bas");
     checked = true;
   });
   EXPECT_EQ(r.start(), kScriptEnded);
   ::alarm(0);
-  if (reader >= 0) ::close(reader);
   EXPECT_TRUE(checked);
-  EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
+  EXPECT_TRUE(S_ISFIFO(statOf(fifo.path).st_mode));
 }
 
 // A reader that goes away while the save writes: the save fails and editing goes on.
 TEST(SaveWays, FifoWhoseReaderGoesAway) {
   TempFolder folder;
-  const std::string fifo = folder.file("pipe.bas");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
+  Fifo fifo(folder.file("pipe.bas"));
+  ASSERT_TRUE(fifo.openReader());
+  const int reader = fifo.reader;
   const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
   ASSERT_GT(capacity, 0);
   // Once the pipe is full (a full sprite is larger) the reader leaves.
@@ -163,11 +151,11 @@ TEST(SaveWays, FifoWhoseReaderGoesAway) {
       if (::ioctl(reader, FIONREAD, &queued) == 0 && queued >= capacity) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ::close(reader);
+    fifo.closeReader();
   });
   HeadlessRun r;
   // Colour 100 everywhere: about 67 KB.
-  openEditor(r.keys, 60, 42, fifo).keys(std::string(100, '+') + "r");
+  openEditor(r.keys, 60, 42, fifo.path).keys(std::string(100, '+') + "r");
   for (int i = 0; i < 59; ++i) r.keys.keypad(kTrapRight);
   for (int i = 0; i < 41; ++i) r.keys.keypad(kTrapDown);
   r.keys.keys(" s");
@@ -182,7 +170,7 @@ TEST(SaveWays, FifoWhoseReaderGoesAway) {
   leaving.join();
   EXPECT_TRUE(checked);
   EXPECT_EQ(r.run.state.PalettePointer, 101) << "editing went on after the failed save";
-  EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
+  EXPECT_TRUE(S_ISFIFO(statOf(fifo.path).st_mode));
 }
 
 // Names up to the longest the folder takes are saved; the save needs no longer name.
