@@ -1,23 +1,12 @@
 #pragma once
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "machine/save_way.h"
+#include "machine/file_error.h"
+#include "machine/whole_file.h"
 
 namespace qor {
-
-// A failure of the file services, carrying the message the error report shows and the
-// reason in words for the user ("Disk full", "File name too long").
-class FileError : public std::runtime_error {
- public:
-  explicit FileError(const std::string& message, const std::string& reason = "")
-      : std::runtime_error(message), reason_(reason.empty() ? message : reason) {}
-  const std::string& reason() const { return reason_; }
-
- private:
-  std::string reason_;
-};
 
 // Points at which the file layer can be told to fail, so tests can see what a failed
 // open, write or close leaves behind.
@@ -57,7 +46,7 @@ class Files {
   // Closes file number 1 after a failure without putting anything in place.
   void abandon() noexcept;
   void remove(std::string_view name);
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_ >= 0 || whole_; }
   // Finds out whether a ReplaceWhole output can write the name: a FileError when it
   // cannot. Leaves no file behind, changes none, and never waits (a FIFO is not
   // opened). A beside-file that a killed save left is removed.
@@ -68,25 +57,11 @@ class Files {
  private:
   [[noreturn]] void fail(int error);
   void flush();
-  void openBeside();
-  void openTarget();
-  void writeWhole();
-  void putBesideInPlace();
-  void rewriteInPlace();
-  void closeFile();
-  // Closes fd_ and removes a named beside-file.
-  void dropBeside() noexcept;
 
   int fd_ = -1;
   int writes_ = 0;
   std::string buffer_;
-  bool whole_ = false;        // a ReplaceWhole output is open
-  SaveWay way_;
-  bool unnamed_ = false;      // fd_ is a beside-file without a name yet
-  std::string besidePath_;    // the named beside-file, while there is one
+  std::unique_ptr<WholeFileWrite> whole_;  // a ReplaceWhole output, while open
 };
-
-// The message of a file error for an errno value.
-std::string fileErrorMessage(int error);
 
 }  // namespace qor

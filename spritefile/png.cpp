@@ -1,24 +1,40 @@
-// PNG files through libpng's simplified interface.
+// PNG files through libpng's simplified interface, made in memory and written as a save
+// writes a file.
 #include "spritefile/png.h"
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "machine/whole_file.h"
 
 namespace qor {
 namespace {
 
-std::string write(png_image& image, const void* pixels, const void* colourMap, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return std::strerror(errno);
-  const bool written = png_image_write_to_stdio(&image, file, 0, pixels, 0, colourMap) != 0;
-  std::string problem = written ? "" : image.message;
+// The PNG file of the image, or why libpng could not make it.
+std::string encode(png_image& image, const void* pixels, const void* colourMap, std::string& problem) {
+  png_alloc_size_t size = 0;
+  std::string bytes;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colourMap) != 0) {
+    bytes.resize(size);
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, colourMap) != 0) bytes.resize(size);
+    else bytes.clear();
+  }
+  if (bytes.empty()) problem = image.message;
   png_image_free(&image);
-  if (std::fclose(file) != 0 && problem.empty()) problem = std::strerror(errno);
-  if (!problem.empty()) std::remove(path.c_str());
-  return problem;
+  return bytes;
+}
+
+std::string write(png_image& image, const void* pixels, const void* colourMap, const std::string& path) {
+  std::string problem;
+  const std::string bytes = encode(image, pixels, colourMap, problem);
+  if (!problem.empty()) return problem;
+  try {
+    writeWholeFile(path, bytes);
+  } catch (const FileError& error) {
+    return error.reason();
+  }
+  return "";
 }
 
 png_image imageOf(int width, int height, png_uint_32 format) {

@@ -309,6 +309,12 @@ SpriteReading readSpriteFile(const std::string& path) {
       if (got < 0) problem = std::string("cannot be read: ") + std::strerror(errno);
       if (got <= 0) break;
       text.append(buffer, static_cast<size_t>(got));
+      // A file that grows while it is read (or a /proc file, whose size says nothing)
+      // stops at the cap all the same.
+      if (text.size() > static_cast<size_t>(kLargestFile)) {
+        problem = "expected a sprite program, not a file of more than " + std::to_string(kLargestFile) + " bytes";
+        break;
+      }
     }
   }
   ::close(fd);

@@ -1,6 +1,7 @@
 #include "startend/command_line.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <ostream>
 
@@ -29,10 +30,26 @@ int scaleOf(const std::string& text) {
   return value <= kLargestScale ? value : 0;
 }
 
+// Why the picture may not go to OUT: it is the sprite file itself (under any name) or
+// holds a sprite program, which a picture must never replace; "" when it may.
+std::string pictureRefusal(const CommandLine& line) {
+  struct stat in {}, out {};
+  if (::stat(line.picture.c_str(), &out) != 0) return "";
+  if (::stat(line.file.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+    return line.picture + ": is the sprite file itself; the picture needs another name";
+  if (S_ISREG(out.st_mode) && readSpriteFile(line.picture).ok())
+    return line.picture + ": holds a sprite program; the picture needs another name";
+  return "";
+}
+
 int writePicture(const CommandLine& line, std::ostream& err) {
   const SpriteReading reading = readSpriteFile(line.file);
   if (!reading.ok()) {
     err << "qor: " << refusalOf(line.file, reading) << "\n";
+    return 2;
+  }
+  if (const std::string refused = pictureRefusal(line); !refused.empty()) {
+    err << "qor: " << refused << "\n";
     return 2;
   }
   const std::string problem = writeSpritePng(reading.sprite, line.scale, line.picture);
@@ -76,6 +93,7 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     line.action = CommandLine::Action::Picture;
     line.file = argv[optind];
     line.picture = argv[optind + 1];
+    if (line.file.empty() || line.picture.empty()) return wrong("an empty file name");
     if (scale && (line.scale = scaleOf(scale)) == 0)
       return wrong("--scale takes a whole number from 1 to " + std::to_string(kLargestScale));
   } else if (scale) {

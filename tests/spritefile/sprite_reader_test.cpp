@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <random>
 
 #include "spritefile/basic_export.h"
@@ -147,6 +150,28 @@ TEST(SpriteReader, RefusesWithTheLineAndWhatWasExpected) {
     EXPECT_EQ(reading.line, c.line) << c.what;
     EXPECT_EQ(reading.fault, c.fault) << c.what;
   }
+}
+
+}  // namespace
+}  // namespace qor::test
+
+namespace qor::test {
+namespace {
+
+// The cap on a file's size holds while it is read: a /proc file, whose size reads as 0
+// and whose text has no end, stops at 64 MiB and one byte; a file of just 64 MiB is
+// read (and refused for what it holds).
+TEST(SpriteReader, FileReadStopsAtTheCapWhileReading) {
+  const SpriteReading endless = readSpriteFile("/proc/self/pagemap");
+  EXPECT_EQ(endless.fault, "expected a sprite program, not a file of more than 67108864 bytes");
+  char name[] = "/tmp/qor-capXXXXXX";
+  const int fd = ::mkstemp(name);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 64 << 20), 0);
+  ::close(fd);
+  const SpriteReading full = readSpriteFile(name);
+  ::unlink(name);
+  EXPECT_EQ(full.fault, "expected text, not binary data (byte 0x00)");
 }
 
 }  // namespace
