@@ -60,6 +60,8 @@ test-web: build web
 	node tests/web/run_scenarios.js --page $(WEB_BUILD)/qor-single.html --scenario-tool $(BUILD)/tests/xvfb/qor_scenario \
 	  tests/xvfb/scenarios/save_reload.scn tests/xvfb/scenarios/open_in_page.scn tests/xvfb/scenarios/drop_in_page.scn \
 	  tests/xvfb/scenarios/break_in_editor.scn
+	@echo "The page on a phone, by taps on its keys and in its answer field:"
+	node tests/web/phone_session.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/web/scenarios/tapped_session.scn
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

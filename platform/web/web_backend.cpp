@@ -66,6 +66,10 @@ bool WebBackend::caretPhase(const Screen& screen) const {
 }
 
 void WebBackend::present(const Screen& screen) {
+  if (screen.inputCursorShown() != lineInput_) {
+    lineInput_ = screen.inputCursorShown();
+    web::page::setLineInput(lineInput_);
+  }
   const bool caret = caretPhase(screen);
   if (rendered_.matches(screen) && caret == renderedCaret_) return;
   rendered_.take(screen);

@@ -37,6 +37,7 @@ class WebBackend : public Backend {
   // What the picture was made from, to skip making it again.
   ScreenSnapshot rendered_;
   bool renderedCaret_ = false;
+  bool lineInput_ = false;  // as the page was last told
 
   web::FolderWatch folder_;
   std::uint64_t folderCheckedDraws_ = ~std::uint64_t{0};

@@ -49,6 +49,14 @@ EM_JS(void, qor_page_set_title, (const char* title), {
   }
 });
 
+EM_JS(void, qor_page_set_line_input, (int reading), {
+  try {
+    qorPage.setLineInput(reading !== 0);
+  } catch (error) {
+    console.error(error);
+  }
+});
+
 EM_JS(void, qor_page_idle, (), {
   qorPage.idle();
 });
@@ -134,6 +142,8 @@ void draw(const Picture& picture) {
 }
 
 void setTitle(std::string_view utf8) { qor_page_set_title(std::string(utf8).c_str()); }
+
+void setLineInput(bool reading) { qor_page_set_line_input(reading ? 1 : 0); }
 
 void idle() { qor_page_idle(); }
 

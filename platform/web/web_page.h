@@ -19,6 +19,8 @@ std::optional<std::string> takeFileToOpen();
 // Puts the picture on the canvas.
 void draw(const Picture& picture);
 void setTitle(std::string_view utf8);
+// Whether the program reads a line: the page offers its answer field meanwhile.
+void setLineInput(bool reading);
 
 // The program found no key waiting: counted for tests and measurements.
 void idle();

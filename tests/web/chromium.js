@@ -73,14 +73,16 @@ class Browser {
     });
   }
 
-  // A new tab in a browser context of its own (its own storage), at url.
-  async open(url) {
+  // A new tab in a browser context of its own (its own storage), at url; prepare(tab),
+  // when given, runs before the page loads.
+  async open(url, prepare = null) {
     const { browserContextId } = await this.send("Target.createBrowserContext");
     const { targetId } = await this.send("Target.createTarget", { url: "about:blank", browserContextId });
     const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
     const tab = new Tab(this, sessionId, targetId, browserContextId);
     await tab.send("Page.enable");
     await tab.send("Runtime.enable");
+    if (prepare) await prepare(tab);
     await tab.send("Page.navigate", { url });
     return tab;
   }

@@ -229,7 +229,10 @@ function differences(canvas, picture) {
   return { count, text: `${count} pixels differ, ${first}` };
 }
 
-async function runScenario(browser, url, tool, scenario) {
+// Runs a scenario in the page and in the headless run and compares them. The page's
+// actions are typed as keys unless way names a prepare(tab) to run before the page
+// loads and a perform(tab, action, keyboard) of its own.
+async function runScenario(browser, url, tool, scenario, way = { prepare: null, perform }) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "qor-web-"));
   try {
     const headless = execFileSync(tool, [scenario.file, "--folder", path.join(work, "headless"), "--screen", path.join(work, "screen.ppm"),
@@ -239,7 +242,7 @@ async function runScenario(browser, url, tool, scenario) {
     // The page's own title stands until the program sets one.
     const headlessTitle = (/^headless title: (.*)$/m.exec(headless) || [null, "QOR"])[1];
     const actions = readScenario(scenario.file);
-    const tab = await browser.open(url);
+    const tab = await browser.open(url, way.prepare);
     try {
       await waitForStart(tab);
       if (scenario.open) {
@@ -249,7 +252,7 @@ async function runScenario(browser, url, tool, scenario) {
       const keyboard = { numLock: false };
       for (const action of actions) {
         try {
-          if (!(await perform(tab, action, keyboard))) break;
+          if (!(await way.perform(tab, action, keyboard))) break;
         } catch (error) {
           throw new Error(`${path.basename(action.file)} line ${action.line} (${action.verb}): ${error.message}`);
         }
@@ -318,7 +321,7 @@ async function main() {
 }
 
 // The driver serves the screenshot tool too.
-module.exports = { perform, settle, rest, waitForStart };
+module.exports = { perform, press, settle, rest, waitForStart, runScenario };
 
 if (require.main === module) {
   // A handle left open by a failure must not keep the run waiting.

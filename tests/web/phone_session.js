@@ -1,0 +1,136 @@
+"use strict";
+// The page on a phone, 390 x 844 with touch: a whole session by taps on the keys on the
+// screen and typing in the answer field, compared with the headless run of the same
+// scenario as run_scenarios.js compares it. After every action nothing may scroll
+// sideways, the whole picture is in view at 4:3, and so is every key of the pad.
+//
+//   node phone_session.js --page DIR --scenario-tool QOR_SCENARIO SCENARIO
+const path = require("path");
+const { Browser, serve } = require("./chromium.js");
+const { namedPress } = require("./scenario.js");
+const { perform, press, settle, runScenario } = require("./run_scenarios.js");
+
+// The keys the pad must have, by code and modifiers.
+const PAD_KEYS = ["Numpad8", "Numpad4", "Numpad6", "Numpad2", "KeyO", "KeyP", "KeyK", "KeyL", "Space", "KeyD", "KeyB",
+  "KeyF", "KeyR", "KeyS", "Equal shift", "Minus", "Comma shift", "Period shift", "Escape", "KeyY", "KeyN", "Enter",
+  "KeyZ ctrl", "KeyY ctrl", "F1"];
+const CTRL = 2, SHIFT = 8;
+
+function emulate(tab, width, height) {
+  return tab.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 2, mobile: true });
+}
+
+async function prepare(tab) {
+  await emulate(tab, 390, 844);
+  await tab.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+}
+
+// What is out of place on the page, as a list of faults.
+const LAYOUT = `(() => {
+  const faults = [];
+  const width = innerWidth, height = innerHeight;
+  if (document.documentElement.scrollWidth > width) faults.push("the page is " + document.documentElement.scrollWidth + " px wide in a view of " + width);
+  const inView = (element) => { const r = element.getBoundingClientRect();
+    return r.width > 0 && r.left >= 0 && r.top >= 0 && r.right <= width + 0.5 && r.bottom <= height + 0.5; };
+  const canvas = document.getElementById("screen").getBoundingClientRect();
+  if (!inView(document.getElementById("screen"))) faults.push("the picture is not wholly in view: " + JSON.stringify(canvas));
+  if (Math.abs(canvas.width / canvas.height - 4 / 3) > 0.01) faults.push("the picture is " + canvas.width + " x " + canvas.height);
+  const buttons = [...document.querySelectorAll("#pad button")];
+  const out = buttons.filter((button) => !inView(button)).map((button) => button.textContent);
+  if (out.length > 0) faults.push("keys out of view: " + out.join(" "));
+  const keys = buttons.map((button) => (button.dataset.key + " " + (button.dataset.modifiers || "")).trim());
+  const missing = ${JSON.stringify(PAD_KEYS)}.filter((key) => !keys.includes(key));
+  if (missing.length > 0) faults.push("no key on the pad for " + missing.join(", "));
+  for (const button of buttons) { const r = button.getBoundingClientRect();
+    if (r.right > canvas.left && r.left < canvas.right && r.bottom > canvas.top && r.top < canvas.bottom) faults.push(button.textContent + " covers the picture"); }
+  return faults;
+})()`;
+
+// A tap in the middle of the element that selector picks, which must be the element
+// found there.
+async function tap(tab, selector) {
+  const at = await tab.evaluate(`(() => {
+    const element = document.querySelector(${JSON.stringify(selector)});
+    if (!element) return null;
+    const r = element.getBoundingClientRect(), x = r.left + r.width / 2, y = r.top + r.height / 2;
+    return { x, y, hit: document.elementFromPoint(x, y) === element };
+  })()`);
+  if (!at || !at.hit) throw new Error(`${selector} is ${at ? "covered" : "not on the page"}`);
+  // Sent together, so that the tap is short whatever the load: a longer one repeats the key.
+  await Promise.all([tab.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: at.x, y: at.y }] }),
+    tab.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] })]);
+}
+
+// Typing in the answer field: a tap brings it into focus (and up the soft keyboard),
+// and the text comes in as a soft keyboard enters it.
+async function typeInField(tab, text) {
+  await tap(tab, "#answer");
+  if (!(await tab.evaluate("document.activeElement === document.getElementById('answer')")))
+    throw new Error("a tap on the answer field did not give it the focus");
+  await tab.send("Input.insertText", { text });
+}
+
+function padButton(action, name) {
+  const p = namedPress(action, name, false);
+  const modifiers = [p.modifiers & SHIFT ? "shift" : "", p.modifiers & CTRL ? "ctrl" : ""].filter(Boolean).join(" ");
+  return `#pad button[data-key="${p.code}"]` + (modifiers ? `[data-modifiers="${modifiers}"]` : ":not([data-modifiers])");
+}
+
+async function tapPerform(tab, action, keyboard) {
+  switch (action.verb) {
+    case "answer":
+      await typeInField(tab, action.text);
+      // The soft keyboard's Enter.
+      await press(tab, namedPress(action, "Return", false));
+      break;
+    case "type":
+      await typeInField(tab, action.text);
+      break;
+    case "key":
+      for (const word of action.words) {
+        const [name, count] = /^(.+?)(?:\*(\d+))?$/.exec(word).slice(1);
+        for (let i = 0; i < Number(count || 1); i++) {
+          // Backspace is the soft keyboard's, in the answer field; every other key is on the pad.
+          if (name === "BackSpace") await press(tab, namedPress(action, name, false));
+          else await tap(tab, padButton(action, name));
+        }
+      }
+      break;
+    case "resize":
+      await emulate(tab, Number(action.words[0]), Number(action.words[1]));
+      // The page lays itself out anew by the next frame.
+      await tab.evaluate("new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))");
+      break;
+    case "idle": case "wait":
+      return perform(tab, action, keyboard);
+    default: throw new Error(`${action.verb} is not done by taps`);
+  }
+  await settle(tab);
+  const faults = await tab.evaluate(LAYOUT);
+  if (faults.length > 0) throw new Error(faults.join("; "));
+  return true;
+}
+
+async function main() {
+  const args = process.argv.slice(2);
+  const option = (name) => path.resolve(args[args.indexOf(name) + 1]);
+  const scenario = path.resolve(args[args.length - 1]);
+  const server = await serve(option("--page"));
+  const browser = new Browser(process.env.CHROMIUM || "chromium");
+  try {
+    const { faults, ended } = await runScenario(browser, `http://127.0.0.1:${server.address().port}/qor.html`,
+      option("--scenario-tool"), { file: scenario, open: null }, { prepare, perform: tapPerform });
+    const name = path.basename(scenario) + " by taps at 390 x 844";
+    if (faults.length > 0) console.log(`FAIL ${name}:\n  ${faults.join("\n  ")}`);
+    else console.log(`PASS ${name}${ended === null ? "" : " (the run ended with status " + ended + ")"}`);
+    return faults.length === 0 ? 0 : 1;
+  } finally {
+    server.close();
+    await browser.close();
+  }
+}
+
+main().then((status) => process.exit(status), (error) => {
+  console.error("phone_session: " + error.message);
+  process.exit(1);
+});
