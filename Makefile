@@ -15,7 +15,9 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 # The window's scenarios, typed into the page; those that the window test runs with
 # --open cat.bas (qor cat.bas) are given that file at the start.
 WEB_OPENING = open_file.scn undo_redo.scn title_marked.scn
-WEB_SCENARIOS = $(filter-out $(addprefix %/,$(WEB_OPENING)),$(wildcard tests/xvfb/scenarios/*.scn)) \
+# The page has no close request: the scenarios of the window's close are the window's.
+WEB_WINDOW_ONLY = window_close.scn window_close_declined.scn
+WEB_SCENARIOS = $(filter-out $(addprefix %/,$(WEB_OPENING) $(WEB_WINDOW_ONLY)),$(wildcard tests/xvfb/scenarios/*.scn)) \
   $(foreach scenario,$(WEB_OPENING),--open tests/xvfb/scenarios/cat.bas tests/xvfb/scenarios/$(scenario))
 
 .PHONY: run test test-sanitize fuzz install screenshots deps configure build bench web test-web clean

@@ -2,13 +2,28 @@
 
 #include "editor/movement.h"
 #include "editor/pass.h"
+#include "machine/keys.h"
 
 namespace qor {
+namespace {
+
+// While the editor runs, a close request with unsaved changes is the Escape key, which
+// asks before leaving; once it is left (or the run ends) a close request ends the run.
+struct CloseAsksWhileEditing {
+  Machine& machine;
+  CloseAsksWhileEditing(Machine& m, const SpriteHistory& history) : machine(m) {
+    machine.setCloseRequest([&history] { return history.unsavedChanges(); }, keys::kEscape);
+  }
+  ~CloseAsksWhileEditing() { machine.setCloseRequest(nullptr, ""); }
+};
+
+}  // namespace
 
 void CommandLoop(Machine& machine, Run& run) {
   Editor editor(machine, run);
   installArrowHandlers(editor);
   machine.watchRunState(run.state);
+  const CloseAsksWhileEditing closeAsks(machine, run.history);
   const std::span<const PassStep> pass = editorPass();
   const int last = static_cast<int>(pass.size()) - 1, clampAndRedraw = stepNamed(kClampAndRedraw);
   int step = 0;

@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +19,15 @@ inline constexpr int kTrapDown = 14;
 
 // One press as a backend reports it.
 struct InputEvent {
-  enum class Kind { Key, Keypad, Break };
+  // Close: the window system asks the program to close (a window manager's close
+  // button). Signal: the system asks the run to end (SIGTERM, SIGHUP, SIGINT).
+  enum class Kind { Key, Keypad, Break, Close, Signal };
   Kind kind = Kind::Key;
   // Key: the key string ("a", or character 0 and a scan code). Keypad: the key string
   // the press gives when its trap is off.
   std::string key;
-  int trap = 0;  // Keypad: kTrapUp .. kTrapDown
+  int trap = 0;    // Keypad: kTrapUp .. kTrapDown
+  int signal = 0;  // Signal: the signal's number
 };
 
 // Where the program asks for input: a key read, a line input, or the boundary after
@@ -57,6 +62,11 @@ class Backend {
   virtual void show(const Screen&) {}
   // The window's title.
   virtual void setTitle(std::string_view) {}
+  // Milliseconds on the backend's clock, from any fixed start.
+  virtual std::uint64_t milliseconds() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<std::chrono::milliseconds>(steady_clock::now().time_since_epoch()).count());
+  }
 };
 
 }  // namespace qor

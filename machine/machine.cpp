@@ -22,11 +22,16 @@ std::string Machine::take(const InputEvent& event) {
       }
       return event.key;
     case InputEvent::Kind::Key: return event.key;
+    case InputEvent::Kind::Close:
+      if (closeAsks_ && closeAsks_()) return closeKey_;
+      end(0);
+    case InputEvent::Kind::Signal: end(128 + event.signal);
   }
   return "";
 }
 
 std::string Machine::readKey() {
+  runDueWork();
   if (!typedAhead_.empty()) {
     std::string key = std::move(typedAhead_.front());
     typedAhead_.pop_front();
@@ -40,7 +45,22 @@ std::string Machine::readKey() {
   return take(*event);
 }
 
-void Machine::idle() { backend_.idle(screen, pace()); }
+void Machine::idle() {
+  const Pace now = pace();
+  // Work that is due soon wants the read back by then, not at the next input.
+  backend_.idle(screen, dueTask_ ? Pace::NextFrame : now);
+}
+
+void Machine::runDueWork() {
+  if (!dueTask_ || backend_.milliseconds() < dueAt_) return;
+  const auto task = std::move(dueTask_);
+  dueTask_ = nullptr;
+  task();
+}
+
+void Machine::keepWork() {
+  if (beforeEnd_) beforeEnd_();
+}
 
 // The program is deterministic: a pass that took no input and left the screen, the
 // traps and the run's state as they were at the key read before will run again the
@@ -87,10 +107,12 @@ bool Machine::boundary(int step) {
 
 void Machine::end(int status) {
   files.abandon();
+  keepWork();
   throw ProgramEnd{status};
 }
 
 void Machine::reportAndEnd(std::string_view text, int status) {
+  keepWork();
   screen.showInputCursor(false);
   screen.setTextColour(screen.mode() == kMode640 ? 15 : 7);
   if (screen.cursorColumn() != 1) screen.newLine();

@@ -75,6 +75,27 @@ class Machine {
   // The number of the boundary the machine came to last.
   int boundaryStep() const { return boundaryStep_; }
 
+  // What a close request from the window system does. While asks() holds it is taken
+  // as the key instead (the editor's Escape, which asks before leaving); otherwise, and
+  // while nothing is set, the run ends at once with status 0.
+  void setCloseRequest(std::function<bool()> asks, std::string key) {
+    closeAsks_ = std::move(asks);
+    closeKey_ = std::move(key);
+  }
+  // Work due by a time on the backend's clock (the recovery journal's write): the first
+  // key read at or after that time runs it, and until then a key read that finds no key
+  // waits no longer than a frame. A second call replaces the first.
+  void runAt(std::uint64_t milliseconds, std::function<void()> task) {
+    dueAt_ = milliseconds;
+    dueTask_ = std::move(task);
+  }
+  void cancelDueWork() { dueTask_ = nullptr; }
+  bool workIsDue() const { return static_cast<bool>(dueTask_); }
+  std::uint64_t milliseconds() { return backend_.milliseconds(); }
+  // Keeps the run's work (the recovery journal) up to date; run before every end of the
+  // run and before the error and break reports wait for their key.
+  void setBeforeEnd(std::function<void()> keep) { beforeEnd_ = std::move(keep); }
+
   // The normal end: unwinds to main with the status.
   [[noreturn]] void end(int status = 0);
   // The report of an error no stage recovers from, then a key wait and the end.
@@ -92,6 +113,8 @@ class Machine {
   void idle();
   Pace pace();
   [[noreturn]] void reportAndEnd(std::string_view text, int status);
+  void runDueWork();
+  void keepWork();
 
   Backend& backend_;
   std::deque<std::string> typedAhead_;
@@ -106,6 +129,11 @@ class Machine {
   std::string title_;
   int boundaryStep_ = 0;
   std::ostream* problems_;
+  std::function<bool()> closeAsks_;
+  std::string closeKey_;
+  std::uint64_t dueAt_ = 0;
+  std::function<void()> dueTask_;
+  std::function<void()> beforeEnd_;
 };
 
 }  // namespace qor

@@ -121,7 +121,7 @@ std::string usageText() {
          "\n"
          "Exit status: 0 after the closing screen, 1 when no window opens or a file\n"
          "error ends the run, 2 for a wrong command line or a file that is refused,\n"
-         "130 after Ctrl+Break.\n";
+         "130 after Ctrl+Break, 128 + N after signal N (SIGTERM, SIGHUP, SIGINT).\n";
 }
 
 int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std::ostream& out, std::ostream& err) {

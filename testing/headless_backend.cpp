@@ -55,6 +55,16 @@ HeadlessBackend& HeadlessBackend::ctrlBreak() {
   return *this;
 }
 
+HeadlessBackend& HeadlessBackend::closeRequest() {
+  script_.push_back({Item::Kind::Close, ""});
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::endSignal(int number) {
+  script_.push_back({Item::Kind::Signal, "", number});
+  return *this;
+}
+
 const Machine& HeadlessBackend::machine() const {
   if (!machine_) throw std::logic_error("the headless backend serves no machine: attach it first");
   return *machine_;
@@ -82,6 +92,12 @@ std::optional<InputEvent> HeadlessBackend::poll(PollPoint where) {
       if (keyRead && --item.count == 0) script_.pop_front();
       return std::nullopt;
     case Item::Kind::Break: event = InputEvent{InputEvent::Kind::Break, ""}; break;
+    case Item::Kind::Close:
+      if (keyRead) event = InputEvent{InputEvent::Kind::Close, ""};
+      break;
+    case Item::Kind::Signal:
+      if (keyRead) event = InputEvent{InputEvent::Kind::Signal, "", 0, item.trap};
+      break;
     case Item::Kind::Keypad: {
       if (item.draws >= 0 && !item.waiting) item.waiting = true, item.since = screen.drawCount();
       const bool due = waiting             ? true

@@ -36,6 +36,9 @@ class HeadlessBackend : public Backend {
   // A keypad cursor key arriving once that many more drawing operations have been done.
   HeadlessBackend& keypadAfterDraws(int trap, int draws);
   HeadlessBackend& ctrlBreak();
+  // The window system's close request, and a signal that asks the run to end.
+  HeadlessBackend& closeRequest();
+  HeadlessBackend& endSignal(int number);
 
   bool finished() const { return script_.empty(); }
   // Key reads that found nothing, over the whole run, and the pace the platform gave each.
@@ -44,6 +47,8 @@ class HeadlessBackend : public Backend {
   // The screen as shown at each show(), and the last title set.
   const std::vector<Screen>& shownScreens() const { return shown_; }
   const std::string& title() const { return title_; }
+  // The clock: each key read that finds no key is a frame of 1/60 s.
+  std::uint64_t milliseconds() override { return paces_.size() * 1000 / 60; }
 
   // The machine served: the script's timing reads its screen and boundaries.
   void attach(const Machine& machine) override { machine_ = &machine; }
@@ -56,9 +61,9 @@ class HeadlessBackend : public Backend {
 
  private:
   struct Item {
-    enum class Kind { Key, Idle, Keypad, Break } kind;
+    enum class Kind { Key, Idle, Keypad, Break, Close, Signal } kind;
     std::string key;
-    int trap = 0;
+    int trap = 0;             // Keypad: the trap; Signal: the signal's number
     int count = 0;            // Idle: reads left
     int step = -1;            // Keypad: the boundary it waits for, or -1
     int draws = -1;           // Keypad: drawing operations to wait for, or -1

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/program_end.h"
 #include "machine/render.h"
 #include "machine/screen_snapshot.h"
 #include "platform/sdl/compose_cache.h"
+#include "platform/sdl/end_signals.h"
 #include "platform/sdl/no_window.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/surface_painter.h"
@@ -36,6 +36,7 @@ struct SdlBackend::State {
   SDL_Window* window = nullptr;
 
   std::deque<InputEvent> queue;
+  std::uint32_t endSignalEvent = 0;  // the event type of SIGTERM, SIGHUP and SIGINT
   sdl::KeyTranslator keys;
 
   ScreenSnapshot rendered;  // the screen `picture` was drawn from
@@ -83,10 +84,10 @@ struct SdlBackend::State {
 
 void SdlBackend::State::handle(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: throw ProgramEnd{0};
+    case SDL_QUIT: queue.push_back({InputEvent::Kind::Close, ""}); break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: throw ProgramEnd{0};
+        case SDL_WINDOWEVENT_CLOSE: queue.push_back({InputEvent::Kind::Close, ""}); break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
@@ -111,7 +112,10 @@ void SdlBackend::State::handle(const SDL_Event& event) {
       if (queue.size() != before) blinkStart = SDL_GetTicks64();
       break;
     }
-    default: break;
+    default:
+      if (endSignalEvent != 0 && event.type == endSignalEvent)
+        queue.push_back({InputEvent::Kind::Signal, "", 0, event.user.code});
+      break;
   }
 }
 
@@ -265,12 +269,19 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   // The picture goes to the window's own pixel buffer, drawn by the program: SDL is not
   // to put OpenGL between them, nor to load it to find out whether it could.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The close request and the signals that ask the run to end come as input, so that
+  // the editor can ask first and keep its work.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   sdl::offerComposeCache();
+  // Before the video starts any thread of its own, which would take the signals.
+  const std::uint32_t endSignalEvent = sdl::deliverEndSignalsAsEvents();
   if (!startVideo(error)) {
     error = sdl::noWindowReason(error);
     return nullptr;
   }
   auto state = std::make_unique<State>();
+  state->endSignalEvent = endSignalEvent;
   state->window = SDL_CreateWindow("QOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!state->window) {

@@ -187,7 +187,8 @@ std::vector<std::vector<Action>> runs(const std::vector<Action>& actions) {
 
 void script(const std::vector<Action>& actions, HeadlessBackend& keyboard) {
   for (const Action& action : actions) {
-    if (action.verb == "close" || action.verb == "sigterm") return;
+    if (action.verb == "sigterm") return;
+    if (action.verb == "close") keyboard.closeRequest();
     if (action.verb == "answer") {
       typeText(action, keyboard);
       keyboard.key(keys::kEnter);

@@ -31,8 +31,8 @@ namespace qor::scenario {
 //   drop FILE       the same, the file dropped on the page
 //   include FILE    the actions of another scenario, named relative to this one
 //
-// Resize to sigterm concern only the window; the headless run takes no key for them,
-// and stops where the window's program ends (close, sigterm). A reload, an open or a
+// Resize to wait concern only the window; the headless run takes no key for them. A
+// close is the headless keyboard's close request; the headless run stops at a sigterm. A reload, an open or a
 // drop ends the run in the page and starts a new one in the same working folder, as
 // start does after the run's end, and so the headless run does too. A short pause separates two
 // actions in the window; the headless run gives the program one pass without a key
