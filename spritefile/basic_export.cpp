@@ -14,17 +14,26 @@ std::string pixelLine(const Sprite& s, int dx, int dy, int colour) {
          formatNumber(colour);
 }
 
-std::vector<std::string> programLines(const Sprite& s) {
-  std::vector<std::string> lines{kModeLine, backgroundLine(s)};
+std::vector<std::string> pixelLines(const Sprite& s) {
+  std::vector<std::string> lines;
   for (int dy = 0; dy < s.height; ++dy)
     for (int dx = 0; dx < s.width; ++dx)
       if (s.pixel(dx, dy) != s.background) lines.push_back(pixelLine(s, dx, dy, s.pixel(dx, dy)));
   return lines;
 }
 
-std::string programText(const Sprite& sprite) {
+std::vector<std::string> programLines(const Sprite& s) {
+  std::vector<std::string> lines{kModeLine, backgroundLine(s)};
+  const std::vector<std::string> pixels = pixelLines(s);
+  lines.insert(lines.end(), pixels.begin(), pixels.end());
+  return lines;
+}
+
+std::string programText(const Sprite& sprite) { return fileText(programLines(sprite)); }
+
+std::string fileText(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : programLines(sprite)) text += line + "\r\n";
+  for (const std::string& line : lines) text += line + "\r\n";
   return text;
 }
 

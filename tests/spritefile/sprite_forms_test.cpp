@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "spritefile/basic_export.h"
+#include "spritefile/form_export.h"
+#include "spritefile/loop_export.h"
+#include "tests/spritefile/basic_interpreter.h"
+
+namespace qor::test {
+namespace {
+
+Sprite filled(int width, int height, int background, const std::function<int(int, int)>& colour,
+              const std::string& xName = "x", const std::string& yName = "y") {
+  Sprite s{width, height, xName, yName, background, {}};
+  for (int dy = 0; dy < height; ++dy)
+    for (int dx = 0; dx < width; ++dx) s.pixels.push_back(static_cast<std::uint8_t>(colour(dx, dy)));
+  return s;
+}
+
+Sprite randomSprite(unsigned seed, const std::string& xName = "x", const std::string& yName = "y") {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> colour(0, 255);
+  return filled(60, 42, colour(random), [&](int, int) { return colour(random); }, xName, yName);
+}
+
+const std::string kLongX = "a" + std::string(38, 'b') + "9", kLongY = "Z" + std::string(39, 'y');
+
+struct Named {
+  const char* what;
+  Sprite sprite;
+};
+
+std::vector<Named> sprites() {
+  return {
+      {"1 x 1", filled(1, 1, 0, [](int, int) { return 200; })},
+      {"1 x 1 of the background", filled(1, 1, 7, [](int, int) { return 7; })},
+      {"one colour", filled(16, 12, 0, [](int, int) { return 9; })},
+      {"checkerboard", filled(8, 8, 4, [](int dx, int dy) { return (dx + dy) % 2 ? 12 : 4; })},
+      {"256 random colours", randomSprite(1)},
+      {"names of 40 characters", randomSprite(2, kLongX, kLongY)},
+      {"names like the loops' own", filled(60, 42, 3, [](int dx, int dy) { return dx % 7 == dy % 5 ? 3 : dx + dy; },
+                                           "QORCOL", "qorRow1")},
+      {"a name holding a loop's name", filled(5, 3, 0, [](int dx, int) { return dx; }, "qorSprite1qoratx", "y")},
+  };
+}
+
+// The screen as the program should leave it: the sprite at (x, y) over `under`, or over
+// a cleared screen when the form sets the mode.
+ModeScreen expected(const Sprite& s, int x, int y, bool transparent, const ModeScreen& under) {
+  ModeScreen screen = transparent ? under : ModeScreen{};
+  for (int dy = 0; dy < s.height; ++dy)
+    for (int dx = 0; dx < s.width; ++dx)
+      if (!transparent || s.pixel(dx, dy) != s.background)
+        screen.pixels[static_cast<size_t>((y + dy) * ModeScreen::kWidth + x + dx)] =
+            static_cast<std::uint8_t>(s.pixel(dx, dy));
+  return screen;
+}
+
+// Where two screens first differ, or "".
+std::string firstDifference(const ModeScreen& got, const ModeScreen& want) {
+  for (int y = 0; y < ModeScreen::kHeight; ++y)
+    for (int x = 0; x < ModeScreen::kWidth; ++x)
+      if (got.at(x, y) != want.at(x, y))
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(got.at(x, y)) +
+               ", not " + std::to_string(want.at(x, y));
+  return "";
+}
+
+// Every form draws exactly the sprite in the corners of the screen and nothing else.
+TEST(SpriteForms, EveryFormDrawsExactlyTheSprite) {
+  ModeScreen scene;
+  for (size_t i = 0; i < scene.pixels.size(); ++i) scene.pixels[i] = static_cast<std::uint8_t>(i * 7 % 251);
+  for (const Named& named : sprites()) {
+    const Sprite& s = named.sprite;
+    for (const FormKind kind : {FormKind::Pset, FormKind::Data, FormKind::Rle})
+      for (const bool transparent : {false, true}) {
+        const std::string program = formText(s, {kind, transparent});
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{320 - s.width, 200 - s.height}}) {
+          SCOPED_TRACE(std::string(named.what) + ", " + std::string(formName(kind)) +
+                       (transparent ? " transparent" : "") + " at " + std::to_string(x) + ", " + std::to_string(y));
+          ModeScreen screen = scene;
+          ASSERT_EQ(runBasic(program, screen, {{s.xName, x}, {s.yName, y}}), "");
+          EXPECT_EQ(firstDifference(screen, expected(s, x, y, transparent, scene)), "");
+        }
+      }
+  }
+}
+
+std::string lines(std::initializer_list<std::string> texts) { return fileText(std::vector<std::string>(texts)); }
+
+TEST(SpriteForms, TwoByTwoInEachForm) {
+  const Sprite s{2, 2, "x", "y", 0, {0, 15, 15, 15}};
+  const std::string head = lines({"SCREEN 13", "line (x,y)-( 1 +x, 1 +y), 0 ,bf", "RESTORE qorSprite", "FOR qorRow = 0 TO 1"});
+  EXPECT_EQ(formText(s, {FormKind::Data, false}),
+            head + lines({"FOR qorCol = 0 TO 1", "READ qorColour",
+                          "IF qorColour <> 0 THEN PSET (qorCol + x, qorRow + y), qorColour", "NEXT qorCol",
+                          "NEXT qorRow", "qorSprite:", "DATA 0,15", "DATA 15,15"}));
+  EXPECT_EQ(formText(s, {FormKind::Rle, false}),
+            head + lines({"READ qorRuns", "qorCol = 0", "FOR qorRun = 1 TO qorRuns", "READ qorLength, qorColour",
+                          "FOR qorAt = qorCol TO qorCol + qorLength - 1",
+                          "IF qorColour <> 0 THEN PSET (qorAt + x, qorRow + y), qorColour", "NEXT qorAt",
+                          "qorCol = qorCol + qorLength", "NEXT qorRun", "NEXT qorRow", "qorSprite:", "DATA 2,1,0,1,15",
+                          "DATA 1,2,15"}));
+  EXPECT_EQ(formText(s, {FormKind::Pset, true}),
+            lines({"IF 0 THEN line (x,y)-( 1 +x, 1 +y), 0 ,bf", "PSET ( 1 +x, 0 +y), 15 ", "PSET ( 0 +x, 1 +y), 15 ",
+                   "PSET ( 1 +x, 1 +y), 15 "}));
+  EXPECT_EQ(formText(s, {FormKind::Data, true}).substr(0, 19), "RESTORE qorSprite\r\n");
+  EXPECT_EQ(formText(s, {FormKind::Pset, false}), programText(s));
+}
+
+TEST(SpriteForms, LoopNamesNeverStandInsideThePersonsNames) {
+  struct Case {
+    std::string x, y, column, label;
+  };
+  for (const Case& c : {Case{"x", "y", "qorCol", "qorSprite"}, Case{"QORCOL", "y", "qorCol1", "qorSprite1"},
+                        Case{"x", "myqorspriteB", "qorCol1", "qorSprite1"},
+                        Case{"qorAt1", "QORRUN", "qorCol2", "qorSprite2"}, Case{"qor", "qorX", "qorCol", "qorSprite"}}) {
+    const LoopNames n = loopNames({1, 1, c.x, c.y, 0, {0}});
+    EXPECT_EQ(n.column, c.column) << c.x << " / " << c.y;
+    EXPECT_EQ(n.label, c.label) << c.x << " / " << c.y;
+  }
+}
+
+// A row of 60 runs goes on in a second DATA line; no line passes 255 characters.
+TEST(SpriteForms, LongRowsOfRunsSpanDataLines) {
+  const Sprite s = filled(60, 1, 0, [](int dx, int) { return dx % 2 ? 255 : 254; });
+  const std::vector<std::string> program = rleProgramLines(s);
+  size_t data = 0;
+  for (const std::string& line : program) {
+    EXPECT_LE(line.size(), 255u) << line;
+    if (line.starts_with("DATA ")) ++data;
+  }
+  EXPECT_EQ(data, 2u);
+  EXPECT_TRUE(program[program.size() - 2].starts_with("DATA 60,1,254,1,255,")) << program[program.size() - 2];
+}
+
+// The interpreter refuses what the forms must not hold.
+TEST(BasicInterpreter, RefusesWhatTheFormsMustNotHold) {
+  struct Case {
+    const char* what;
+    std::string program, fault;
+  };
+  const Case cases[] = {
+      {"line numbers", "10 PSET (1, 1), 2\r\n", "line 1: a line number"},
+      {"GOTO", "GOTO done\r\n", "line 1: expected ="},
+      {"a long line", "x = 1" + std::string(251, ' ') + "\r\n", "line 1: a line longer than 255 characters"},
+      {"a long name", "a" + std::string(40, 'b') + " = 1\r\n", "line 1: a name longer than 40 characters"},
+      {"an unset variable", "PSET (q, 1), 2\r\n", "line 1: Q is used before it is set"},
+      {"off the screen", "LINE (310, 190)-(320, 199), 1, BF\r\n", "line 1: drawing off the screen at (320, 190)"},
+      {"out of DATA", "RESTORE d\r\nREAD a, b\r\nd:\r\nDATA 1\r\n", "line 2: out of DATA"},
+      {"a loop left open", "FOR i = 1 TO 2\r\n", "line 2: FOR without NEXT"},
+  };
+  for (const Case& c : cases) {
+    ModeScreen screen;
+    EXPECT_EQ(runBasic(c.program, screen, {}), c.fault) << c.what;
+  }
+  ModeScreen screen;
+  EXPECT_EQ(runBasic("FOR i = 3 TO 1\r\nPSET (i, 0), 1\r\nNEXT i\r\nPSET (i, 0), 2\r\nIF i = 3 THEN PSET (0, 1), 4\r\n",
+                     screen, {}),
+            "");
+  EXPECT_EQ(screen.at(3, 0), 2) << "a loop that runs no time leaves its variable at the start";
+  EXPECT_EQ(screen.at(0, 1), 4);
+}
+
+}  // namespace
+}  // namespace qor::test
