@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/sprite_history.h"
+#include "spritefile/sprite_form.h"
 
 namespace qor {
 
@@ -20,6 +21,7 @@ struct RunParameters {
   std::string OutputFileName = "noname.bas";
   std::string XVarName = "x";
   std::string YVarName = "y";
+  SpriteForm Form;  // the form every save writes: the opened file's, pset for a new one
 
   // The CellGrid's size in screen pixels.
   int GW() const { return 4 * SpriteWidth; }

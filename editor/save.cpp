@@ -4,7 +4,7 @@
 #include "editor/screen_layout.h"
 #include "editor/window_title.h"
 #include "machine/cp866.h"
-#include "spritefile/basic_export.h"
+#include "spritefile/form_export.h"
 
 namespace qor {
 namespace {
@@ -17,7 +17,8 @@ void showLabel(Screen& screen, const char* text, int colour) {
 
 void writeSprite(Editor& editor) {
   Files& files = editor.machine.files;
-  const std::vector<std::string> lines = programLines(previewSprite(editor.screen, editor.params, editor.state.BackgroundColour));
+  const std::vector<std::string> lines =
+      formLines(previewSprite(editor.screen, editor.params, editor.state.BackgroundColour), editor.params.Form);
   files.openOutput(editor.params.OutputFileName, OpenFor::ReplaceWhole);
   for (const std::string& line : lines) files.print(line, true);
   files.closeAll();

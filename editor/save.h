@@ -3,8 +3,8 @@
 
 namespace qor {
 
-// s: writes the Sprite, read back from the Preview, as a BASIC program under
-// OutputFileName. The old file is replaced only by a complete new one; when the save
+// s: writes the Sprite, read back from the Preview, as a BASIC program in the run's
+// form under OutputFileName. The old file is replaced only by a complete new one; when the save
 // fails, "FAILED" shows where "SAVING" stood and editing goes on.
 Next saveSprite(Editor& editor);
 

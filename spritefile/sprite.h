@@ -5,6 +5,8 @@
 
 namespace qor {
 
+inline constexpr int kWidestSprite = 60, kTallestSprite = 42;
+
 // A sprite as its BASIC program holds it: the size, the two position variables, the
 // background colour and every pixel.
 struct Sprite {

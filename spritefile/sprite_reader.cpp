@@ -12,82 +12,19 @@
 #include <vector>
 
 #include "spritefile/basic_export.h"
+#include "spritefile/basic_pieces.h"
+#include "spritefile/form_export.h"
+#include "spritefile/loop_reader.h"
 
 namespace qor {
 namespace {
+
+using namespace basic;
 
 constexpr size_t kLongestName = 255;   // the longest answer the dialog takes
 constexpr size_t kLongestLine = 4096;  // four times the longest line a save writes
 constexpr size_t kMostCandidates = 16;
 constexpr off_t kLargestFile = 64 << 20;
-constexpr int kWidest = 60, kTallest = 42;
-
-bool blank(char ch) { return ch == ' ' || ch == '\t'; }
-bool digit(char ch) { return ch >= '0' && ch <= '9'; }
-char upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
-bool sameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
-
-size_t leadingBlanks(std::string_view text) {
-  size_t count = 0;
-  while (count < text.size() && blank(text[count])) ++count;
-  return count;
-}
-
-std::string_view trimEnd(std::string_view text) {
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// Takes the pieces of a line from its front; blanks may stand before each piece.
-class Pieces {
- public:
-  explicit Pieces(std::string_view text) : rest_(text) {}
-
-  bool keyword(std::string_view word) {
-    skipBlanks();
-    if (rest_.size() < word.size() || !sameLetters(rest_.substr(0, word.size()), word)) return false;
-    rest_.remove_prefix(word.size());
-    return true;
-  }
-  bool symbol(char ch) {
-    skipBlanks();
-    if (rest_.empty() || rest_.front() != ch) return false;
-    rest_.remove_prefix(1);
-    return true;
-  }
-  // Decimal digits; a value past 99999 reads as 99999, which no range admits.
-  bool number(int& value) {
-    skipBlanks();
-    size_t count = 0;
-    value = 0;
-    for (; count < rest_.size() && digit(rest_[count]); ++count) value = std::min(99999, value * 10 + (rest_[count] - '0'));
-    rest_.remove_prefix(count);
-    return count > 0;
-  }
-  // The name as it stands; blanks it begins with are its own, not the layout's.
-  bool name(std::string_view text) {
-    const size_t blanks = leadingBlanks(rest_), own = leadingBlanks(text);
-    if (own > blanks) return false;
-    const std::string_view from = rest_.substr(blanks - own);
-    if (!from.starts_with(text)) return false;
-    rest_ = from.substr(text.size());
-    return true;
-  }
-  bool end() {
-    skipBlanks();
-    return rest_.empty();
-  }
-
- private:
-  void skipBlanks() { rest_.remove_prefix(leadingBlanks(rest_)); }
-  std::string_view rest_;
-};
 
 struct Pixel {
   int dx = 0, dy = 0, colour = 0;
@@ -107,15 +44,6 @@ bool readModeLine(std::string_view line) {
   Pieces p(line);
   int mode = 0;
   return p.keyword("SCREEN") && p.number(mode) && mode == 13 && p.end();
-}
-
-// Digits ending just before `end`, read backwards: their value, and where they start.
-std::optional<size_t> digitsBefore(std::string_view line, size_t end, int& value) {
-  size_t start = end;
-  while (start > 0 && digit(line[start - 1])) --start;
-  if (start == end || end - start > 5) return std::nullopt;
-  value = std::stoi(std::string(line.substr(start, end - start)));
-  return start;
 }
 
 // Readings of the background line exactly as a save writes it (keywords in any case):
@@ -193,7 +121,7 @@ void anyLayoutReadings(std::string_view line, std::vector<Sprite>& found) {
 }
 
 std::string rangeFault(const Sprite& s) {
-  if (s.width > kWidest || s.height > kTallest)
+  if (s.width > kWidestSprite || s.height > kTallestSprite)
     return "expected a size from 1 x 1 to 60 x 42, not " + std::to_string(s.width) + " x " + std::to_string(s.height);
   if (s.background > 255) return "expected a colour from 0 to 255, not " + std::to_string(s.background);
   return "";
@@ -201,13 +129,18 @@ std::string rangeFault(const Sprite& s) {
 
 std::string pixelLineForm(const Sprite& s) { return "expected PSET (N + " + s.xName + ", N + " + s.yName + "), COLOUR"; }
 
-// The text's lines, without their ends.
-struct Line {
-  int number;
-  std::string_view text;
-};
+SpriteReading fault(int line, std::string text) { return {{}, line, std::move(text), {}}; }
 
-SpriteReading fault(int line, std::string text) { return {{}, line, std::move(text)}; }
+// Reads the loops of the data or rle form from lines[from] on, for the readings of
+// the background line or, in a transparent form, for those of the loops.
+SpriteReading loopForm(const std::vector<Line>& lines, size_t from, std::vector<Sprite> readings, SpriteForm form,
+                       std::vector<Sprite>& agreed) {
+  LoopReading loops = readLoops(lines, from, readings, form.transparent);
+  if (loops.sprites.empty()) return fault(loops.line, loops.fault);
+  agreed = std::move(loops.sprites);
+  form.kind = loops.kind;
+  return {agreed.front(), 0, "", form};
+}
 
 // Reads the program: every reading of the background line that all the pixel lines
 // agree with, in the order found, into agreed; the result is the first of them.
@@ -233,21 +166,44 @@ SpriteReading readOnce(std::string_view program, std::vector<Sprite>& agreed, in
     if (leadingBlanks(text) < text.size()) lines.push_back({number, text});
   }
   const int past = number + 1;
-  if (lines.empty() || !readModeLine(lines[0].text)) return fault(lines.empty() ? past : lines[0].number, "expected SCREEN 13");
-  if (lines.size() < 2) return fault(past, "expected LINE (x, y)-(N + x, N + y), COLOUR, BF");
-  backgroundLineNumber = lines[1].number;
+  constexpr const char* kBackgroundForm = "expected LINE (x, y)-(N + x, N + y), COLOUR, BF";
+  // The background line's place: after the mode line, or in the line that opens the
+  // transparent pset form, "IF 0 THEN" and the background line.
+  SpriteForm form;
+  size_t at = 1;
+  std::string_view backgroundText;
+  Pieces first(lines.empty() ? std::string_view() : lines[0].text);
+  int zero = -1;
+  if (lines.empty()) return fault(past, "expected SCREEN 13");
+  if (readModeLine(lines[0].text)) {
+    if (lines.size() < 2) return fault(past, kBackgroundForm);
+    backgroundText = lines[1].text;
+  } else if (Pieces(lines[0].text).keyword("RESTORE")) {
+    form.transparent = true;
+    backgroundLineNumber = lines[0].number;
+    return loopForm(lines, 0, {}, form, agreed);
+  } else if (first.keyword("IF") && first.number(zero) && zero == 0 && first.keyword("THEN")) {
+    form.transparent = true;
+    at = 0;
+    backgroundText = first.rest();
+  } else {
+    return fault(lines[0].number, "expected SCREEN 13");
+  }
+  backgroundLineNumber = lines[at].number;
   std::vector<Sprite> readings;
-  savedLayoutReadings(lines[1].text, readings);
-  anyLayoutReadings(lines[1].text, readings);
-  if (readings.empty()) return fault(lines[1].number, "expected LINE (x, y)-(N + x, N + y), COLOUR, BF");
+  savedLayoutReadings(backgroundText, readings);
+  anyLayoutReadings(backgroundText, readings);
+  if (readings.empty()) return fault(lines[at].number, kBackgroundForm);
   agreed.clear();
   for (Sprite& s : readings)
     if (rangeFault(s).empty() && agreed.size() < kMostCandidates && std::find(agreed.begin(), agreed.end(), s) == agreed.end()) {
       s.pixels.assign(static_cast<size_t>(s.width * s.height), static_cast<std::uint8_t>(s.background));
       agreed.push_back(std::move(s));
     }
-  if (agreed.empty()) return fault(lines[1].number, rangeFault(readings.front()));
-  for (size_t i = 2; i < lines.size(); ++i) {
+  if (agreed.empty()) return fault(lines[at].number, rangeFault(readings.front()));
+  if (!form.transparent && lines.size() > 2 && Pieces(lines[2].text).keyword("RESTORE"))
+    return loopForm(lines, 2, agreed, form, agreed);
+  for (size_t i = at + 1; i < lines.size(); ++i) {
     std::vector<Sprite> still;
     std::string outside;
     for (Sprite& s : agreed) {
@@ -267,7 +223,7 @@ SpriteReading readOnce(std::string_view program, std::vector<Sprite>& agreed, in
     if (still.empty()) return fault(lines[i].number, outside.empty() ? pixelLineForm(agreed.front()) : outside);
     agreed = std::move(still);
   }
-  return {agreed.front(), 0, ""};
+  return {agreed.front(), 0, "", form};
 }
 
 }  // namespace
@@ -282,7 +238,7 @@ SpriteReading readSprite(std::string_view program) {
   for (const Sprite& sprite : agreed) {
     std::vector<Sprite> again;
     int ignored = 0;
-    if (readOnce(programText(sprite), again, ignored).sprite == sprite) return {sprite, 0, ""};
+    if (readOnce(formText(sprite, reading.form), again, ignored).sprite == sprite) return {sprite, 0, "", reading.form};
   }
   return fault(backgroundLineNumber, "expected variable names that read only one way");
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "spritefile/sprite.h"
+#include "spritefile/sprite_form.h"
 
 namespace qor {
 
@@ -11,11 +12,13 @@ struct SpriteReading {
   Sprite sprite;
   int line = 0;       // the line of the fault, counted from 1; 0 for the file as a whole
   std::string fault;  // what was expected there ("expected SCREEN 13"); "" when read
+  SpriteForm form;    // the form the program is written in
   bool ok() const { return fault.empty(); }
 };
 
-// Reads a sprite program as BASIC text: the mode line, the background line and any
-// number of pixel lines. Keywords may come in any case and blanks may stand between
+// Reads a sprite program as BASIC text, in any form: the mode line, the background
+// line and any number of pixel lines, or the loops and DATA of the data or rle form;
+// the transparent forms without the mode line and the background fill. Keywords may come in any case and blanks may stand between
 // any two pieces; lines end in LF or CR LF, the last one may lack its end, blank lines
 // are passed over and a DOS end-of-file byte may close the text. The variable names
 // are any text: in a file laid out as a save writes it they are taken as they stand,

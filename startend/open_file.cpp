@@ -32,6 +32,7 @@ std::string prepareRun(const std::string& file, Run& run) {
   run.params.XVarName = sprite.xName;
   run.params.YVarName = sprite.yName;
   run.params.OutputFileName = name;
+  run.params.Form = reading.form;
   run.state.BackgroundColour = sprite.background;
   run.StartSprite = sprite.pixels;
   return "";

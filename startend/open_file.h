@@ -7,7 +7,7 @@
 namespace qor {
 
 // Makes ready a run that opens file: an existing file is read into the run's size,
-// names, BackgroundColour, StartSprite and OutputFileName; for a name with no file
+// names, form, BackgroundColour, StartSprite and OutputFileName; for a name with no file
 // behind it the dialog runs with it as the default file name. Returns "" or the
 // refusal, "FILE:LINE: expected ...".
 std::string prepareRun(const std::string& file, Run& run);

@@ -5,6 +5,7 @@
 #include "spritefile/basic_export.h"
 #include "spritefile/form_export.h"
 #include "spritefile/loop_export.h"
+#include "spritefile/sprite_reader.h"
 #include "tests/spritefile/basic_interpreter.h"
 
 namespace qor::test {
@@ -133,6 +134,80 @@ TEST(SpriteForms, LongRowsOfRunsSpanDataLines) {
   }
   EXPECT_EQ(data, 2u);
   EXPECT_TRUE(program[program.size() - 2].starts_with("DATA 60,1,254,1,255,")) << program[program.size() - 2];
+}
+
+// Every form reads back as its sprite and form, and writing the reading gives the
+// same bytes; so do the loop forms as a BASIC editor may reformat them.
+TEST(SpriteForms, EveryFormReadsBackAsWritten) {
+  const auto reformatted = [](std::string text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text.compare(i, 2, "\r\n") == 0) continue;  // LF ends only
+      if (text.compare(i, 3, " = ") == 0) {
+        out += "=";
+        i += 2;
+        continue;
+      }
+      out += text[i];
+    }
+    for (const char* word : {"FOR ", "NEXT ", "READ ", "DATA "}) {
+      std::string lower = word;
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(ch));
+      for (size_t at = out.find(word); at != std::string::npos; at = out.find(word, at + 1)) out.replace(at, lower.size(), lower);
+    }
+    return out;
+  };
+  for (const Named& named : sprites())
+    for (const FormKind kind : {FormKind::Pset, FormKind::Data, FormKind::Rle})
+      for (const bool transparent : {false, true}) {
+        const SpriteForm form{kind, transparent};
+        const std::string text = formText(named.sprite, form);
+        for (const std::string& variant : {text, reformatted(text)}) {
+          SCOPED_TRACE(std::string(named.what) + ", " + std::string(formName(kind)) + (transparent ? " transparent" : "") +
+                       (variant == text ? "" : ", reformatted"));
+          const SpriteReading reading = readSprite(variant);
+          ASSERT_TRUE(reading.ok()) << "line " << reading.line << ": " << reading.fault;
+          EXPECT_EQ(reading.sprite, named.sprite);
+          EXPECT_EQ(reading.form, form);
+          EXPECT_EQ(formText(reading.sprite, reading.form), text);
+        }
+      }
+}
+
+TEST(SpriteForms, LoopFormsThatAreNotSpritesAreRefusedWithTheirLine) {
+  const Sprite s{2, 2, "x", "y", 0, {0, 15, 15, 15}};
+  const auto edited = [](std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  const std::string data = formText(s, {FormKind::Data, false}), rle = formText(s, {FormKind::Rle, false});
+  const std::string clear = formText(s, {FormKind::Data, true});
+  struct Case {
+    const char* what;
+    std::string text;
+    int line;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"a pixel short", edited(data, "DATA 15,15", "DATA 15"), 12, "expected DATA for 2 x 2 pixels"},
+      {"a pixel too many", edited(data, "DATA 15,15", "DATA 15,15,1"), 12, "expected DATA for 2 x 2 pixels"},
+      {"a colour past 255", edited(data, "DATA 0,15", "DATA 0,256"), 11, "expected a colour from 0 to 255, not 256"},
+      {"not a number", edited(data, "DATA 0,15", "DATA 0,a"), 11, "expected DATA and whole numbers with commas between them"},
+      {"another loop", edited(data, "FOR qorCol = 0 TO 1", "FOR qorCol = 0 TO 2"), 5, "expected FOR qorCol = 0 TO 1"},
+      {"a row of runs too short", edited(rle, "DATA 1,2,15", "DATA 1,1,15"), 17,
+       "expected runs of 1 or more pixels that fill a row of 2"},
+      {"a run of no pixels", edited(rle, "DATA 2,1,0,1,15", "DATA 2,0,0,2,15"), 16,
+       "expected runs of 1 or more pixels that fill a row of 2"},
+      {"a transparent form with its IF line gone", edited(clear, "IF qorColour <> 0 THEN ", ""), 1,
+       "expected the loops of the data or rle form"},
+  };
+  for (const Case& c : cases) {
+    const SpriteReading reading = readSprite(c.text);
+    EXPECT_FALSE(reading.ok()) << c.what;
+    EXPECT_EQ(reading.line, c.line) << c.what;
+    EXPECT_EQ(reading.fault, c.fault) << c.what;
+  }
 }
 
 // The interpreter refuses what the forms must not hold.

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "spritefile/basic_export.h"
+#include "spritefile/form_export.h"
 #include "startend/open_file.h"
 #include "testing/editor_fixture.h"
 
@@ -59,8 +59,9 @@ std::string openedScreenFault(const HeadlessRun& r, const Sprite& sprite, const 
   return editingDifferences(r.run.state, expected);
 }
 
-// Any file QOR saved, opened and saved again unchanged, gives the same bytes; the
-// editor starts on it as on a new sprite of the file's size, names and background.
+// Any file QOR saved, in any form, opened and saved again unchanged, gives the same
+// bytes and keeps its form; the editor starts on it as on a new sprite of the file's
+// size, names and background.
 TEST(OpenFile, SavedAgainUnchangedGivesTheSameBytes) {
   struct Size {
     int width, height;
@@ -80,20 +81,25 @@ TEST(OpenFile, SavedAgainUnchangedGivesTheSameBytes) {
       SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " on " << background << ", [" << n.x
                                       << "] [" << n.y << "]");
       const Sprite sprite = randomSprite(random, size.width, size.height, background, n.x, n.y);
-      TempFolder folder;
-      const std::string path = folder.file("cat.bas"), saved = programText(sprite);
-      writeFile(path, saved);
-      HeadlessRun r;
-      ASSERT_EQ(prepareRun(path, r.run), "");
-      // Once the sprite is open the file is overwritten: only the save can give the bytes back.
-      r.keys.mark([&] {
-        EXPECT_EQ(openedScreenFault(r, sprite, fresh), "");
-        writeFile(path, "overwritten");
-      });
-      r.keys.key("s");
-      EXPECT_EQ(r.start(), kScriptEnded);
-      EXPECT_EQ(r.run.params.OutputFileName, path);
-      EXPECT_EQ(readFile(path), saved);
+      for (const FormKind kind : {FormKind::Pset, FormKind::Data, FormKind::Rle})
+        for (const bool transparent : {false, true}) {
+          SCOPED_TRACE(std::string(formName(kind)) + (transparent ? " transparent" : ""));
+          TempFolder folder;
+          const std::string path = folder.file("cat.bas"), saved = formText(sprite, {kind, transparent});
+          writeFile(path, saved);
+          HeadlessRun r;
+          ASSERT_EQ(prepareRun(path, r.run), "");
+          EXPECT_EQ(r.run.params.Form, (SpriteForm{kind, transparent}));
+          // Once the sprite is open the file is overwritten: only the save can give the bytes back.
+          r.keys.mark([&] {
+            EXPECT_EQ(openedScreenFault(r, sprite, fresh), "");
+            writeFile(path, "overwritten");
+          });
+          r.keys.key("s");
+          EXPECT_EQ(r.start(), kScriptEnded);
+          EXPECT_EQ(r.run.params.OutputFileName, path);
+          EXPECT_EQ(readFile(path), saved);
+        }
     }
   }
 }

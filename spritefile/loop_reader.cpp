@@ -1,0 +1,174 @@
+#include "spritefile/loop_reader.h"
+
+#include "spritefile/form_export.h"
+
+namespace qor {
+namespace {
+
+using namespace basic;
+
+constexpr size_t kLongestName = 255;
+
+// The text without its blanks, in upper case: code lines compare so, in any layout.
+std::string squeezed(std::string_view text) {
+  std::string out;
+  for (const char ch : text)
+    if (!blank(ch)) out += upper(ch);
+  return out;
+}
+
+// The loops of the form for the size, names and background of s, up to the label.
+std::vector<std::string> codeLines(Sprite s, FormKind kind, bool transparent) {
+  s.pixels.assign(static_cast<size_t>(s.width * s.height), static_cast<std::uint8_t>(s.background));
+  std::vector<std::string> lines = formLines(s, {kind, transparent});
+  while (!lines.empty() && lines.back().starts_with("DATA ")) lines.pop_back();
+  return {lines.begin() + (transparent ? 0 : 2), lines.end()};
+}
+
+// Where the IF line stands among the loops of each form.
+size_t drawLineAt(FormKind kind) { return kind == FormKind::Data ? 4 : 7; }
+
+// The number a line ends in (FOR ... TO N), or -1.
+int endingNumber(std::string_view line) {
+  int value = -1;
+  const std::string_view text = trimEnd(line);
+  return digitsBefore(text, text.size(), value) ? value : -1;
+}
+
+// Readings of a transparent form's loops: the background from the IF line
+// "IF C <> B THEN PSET (V + X, R + Y), C", the names around the two plus signs, the
+// height from the row loop and, for the data form, the width from the column loop.
+std::vector<Sprite> loopCandidates(const std::vector<Line>& lines, size_t from, FormKind kind) {
+  const size_t at = from + drawLineAt(kind);
+  if (at >= lines.size()) return {};
+  const std::string_view line = lines[at].text;
+  const size_t compare = line.find("<>"), open = line.find('('), close = trimEnd(line).rfind(')');
+  if (compare == std::string_view::npos || open == std::string_view::npos || close == std::string_view::npos ||
+      close < open)
+    return {};
+  Pieces afterCompare(line.substr(compare + 2));
+  int background = 0;
+  if (!afterCompare.number(background)) return {};
+  const int height = endingNumber(lines[from + 1].text) + 1;
+  const int width = kind == FormKind::Data ? endingNumber(lines[from + 2].text) + 1 : 0;
+  const std::string_view inner = line.substr(open + 1, close - open - 1);
+  std::vector<Sprite> found;
+  const size_t firstPlus = inner.find('+');
+  if (firstPlus == std::string_view::npos) return {};
+  for (size_t comma = inner.find(',', firstPlus); comma != std::string_view::npos; comma = inner.find(',', comma + 1)) {
+    std::string_view x = trimEnd(inner.substr(firstPlus + 1, comma - firstPlus - 1));
+    x.remove_prefix(leadingBlanks(x));
+    const size_t plus = inner.find('+', comma);
+    if (plus == std::string_view::npos) break;
+    std::string_view y = trimEnd(inner.substr(plus + 1));
+    y.remove_prefix(leadingBlanks(y));
+    if (x.empty() || y.empty() || x.size() > kLongestName || y.size() > kLongestName) continue;
+    found.push_back({width, height, std::string(x), std::string(y), background, {}});
+  }
+  return found;
+}
+
+struct Item {
+  int value, line;
+};
+
+// The DATA lines' items, or the line that is not a DATA line of whole numbers.
+std::optional<int> dataItems(const std::vector<Line>& lines, size_t from, std::vector<Item>& items) {
+  for (size_t i = from; i < lines.size(); ++i) {
+    Pieces p(lines[i].text);
+    if (!p.keyword("DATA")) return lines[i].number;
+    do {
+      int value = 0;
+      if (!p.number(value)) return lines[i].number;
+      items.push_back({value, lines[i].number});
+    } while (p.symbol(','));
+    if (!p.end()) return lines[i].number;
+  }
+  return std::nullopt;
+}
+
+// Fills the sprite's pixels from the items; "" or what is wrong, with its line.
+std::string fillPixels(Sprite& s, FormKind kind, const std::vector<Item>& items, int& line) {
+  const auto colourFault = [&](const Item& item) {
+    line = item.line;
+    return item.value > 255 ? "expected a colour from 0 to 255, not " + std::to_string(item.value) : std::string();
+  };
+  s.pixels.clear();
+  size_t next = 0;
+  if (kind == FormKind::Data) {
+    for (; next < items.size() && s.pixels.size() < static_cast<size_t>(s.width * s.height); ++next) {
+      if (const std::string fault = colourFault(items[next]); !fault.empty()) return fault;
+      s.pixels.push_back(static_cast<std::uint8_t>(items[next].value));
+    }
+  } else {
+    for (int row = 0; row < s.height; ++row) {
+      if (next >= items.size()) break;
+      const Item runs = items[next++];
+      line = runs.line;
+      int filled = 0;
+      for (int run = 0; run < runs.value && next + 1 < items.size(); ++run, next += 2) {
+        const Item length = items[next], colour = items[next + 1];
+        if (const std::string fault = colourFault(colour); !fault.empty()) return fault;
+        filled += length.value;
+        if (length.value < 1 || filled > kWidestSprite) break;
+        s.pixels.insert(s.pixels.end(), static_cast<size_t>(length.value), static_cast<std::uint8_t>(colour.value));
+      }
+      if (s.width == 0 && filled <= kWidestSprite) s.width = filled;  // the rle form's loops leave it out
+      if (filled != s.width) return "expected runs of 1 or more pixels that fill a row of " + std::to_string(s.width);
+    }
+  }
+  if (s.pixels.size() != static_cast<size_t>(s.width * s.height) || next != items.size()) {
+    line = items.empty() ? line : items.back().line;
+    return "expected DATA for " + std::to_string(s.width) + " x " + std::to_string(s.height) + " pixels";
+  }
+  return "";
+}
+
+}  // namespace
+
+LoopReading readLoops(const std::vector<Line>& lines, size_t from, const std::vector<Sprite>& candidates,
+                      bool transparent) {
+  LoopReading reading;
+  reading.line = lines[from].number;
+  reading.fault = "expected the loops of the data or rle form";
+  int farthest = 0;
+  const auto tell = [&](int line, std::string fault) {
+    if (line <= farthest) return;
+    farthest = line;
+    reading.line = line;
+    reading.fault = std::move(fault);
+  };
+  for (const FormKind kind : {FormKind::Data, FormKind::Rle}) {
+    const std::vector<Sprite> readings = transparent ? loopCandidates(lines, from, kind) : candidates;
+    for (Sprite s : readings) {
+      // A width of 0 is the rle form's, whose loops leave it out: the first row tells it.
+      if (s.height < 1 || s.height > kTallestSprite || s.width < 0 || s.width > kWidestSprite) continue;
+      const std::vector<std::string> code = codeLines(s, kind, transparent);
+      size_t matched = 0;
+      while (matched < code.size() && from + matched < lines.size() &&
+             squeezed(lines[from + matched].text) == squeezed(code[matched]))
+        ++matched;
+      if (matched < code.size()) {
+        tell(from + matched < lines.size() ? lines[from + matched].number : lines.back().number + 1,
+             "expected " + code[matched]);
+        continue;
+      }
+      std::vector<Item> items;
+      if (const auto wrong = dataItems(lines, from + code.size(), items)) {
+        tell(*wrong, "expected DATA and whole numbers with commas between them");
+        continue;
+      }
+      int line = lines.back().number;
+      if (const std::string fault = fillPixels(s, kind, items, line); !fault.empty()) {
+        tell(line, fault);
+        continue;
+      }
+      reading.kind = kind;
+      reading.sprites.push_back(std::move(s));
+    }
+    if (!reading.sprites.empty()) return reading;
+  }
+  return reading;
+}
+
+}  // namespace qor
