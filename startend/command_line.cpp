@@ -3,11 +3,13 @@
 #include <getopt.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <ostream>
 
 #include "machine/machine.h"
 #include "spritefile/sprite_png.h"
 #include "spritefile/sprite_reader.h"
+#include "startend/form_conversion.h"
 #include "startend/open_file.h"
 #include "startend/program.h"
 
@@ -67,9 +69,12 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                                     {"version", no_argument, nullptr, 'V'},
                                     {"png", no_argument, nullptr, 'p'},
                                     {"scale", required_argument, nullptr, 's'},
+                                    {"form", required_argument, nullptr, 'f'},
+                                    {"transparent", no_argument, nullptr, 't'},
                                     {nullptr, 0, nullptr, 0}};
-  bool help = false, version = false, png = false;
+  bool help = false, version = false, png = false, transparent = false;
   const char* scale = nullptr;
+  const char* form = nullptr;
   optind = 0;  // a fresh scan, also for a second command line in the same process
   opterr = 0;
   for (int option; (option = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1;) {
@@ -78,6 +83,8 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
       case 'V': version = true; break;
       case 'p': png = true; break;
       case 's': scale = optarg; break;
+      case 'f': form = optarg; break;
+      case 't': transparent = true; break;
       case ':': return wrong(std::string(argv[optind - 1]) + " needs a value");
       default: return wrong("unknown option " + (optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1]));
     }
@@ -88,6 +95,18 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     line.action = CommandLine::Action::Help;
   } else if (version) {
     line.action = CommandLine::Action::Version;
+  } else if (form) {
+    const std::optional<FormKind> kind = formNamed(form);
+    if (png) return wrong("--form and --png write two different things; one at a time");
+    if (!kind) return wrong("--form takes pset, data or rle");
+    if (operands != 2) return wrong("--form takes a sprite file and the sprite program to write");
+    line.action = CommandLine::Action::Convert;
+    line.file = argv[optind];
+    line.program = argv[optind + 1];
+    line.form = {*kind, transparent};
+    if (line.file.empty() || line.program.empty()) return wrong("an empty file name");
+  } else if (form || transparent) {
+    return wrong(std::string(form ? "--form" : "--transparent") + " goes with a sprite file and the program to write");
   } else if (png) {
     if (operands != 2) return wrong("--png takes a sprite file and a PNG file");
     line.action = CommandLine::Action::Picture;
@@ -110,12 +129,18 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
 std::string usageText() {
   return "Usage: qor [FILE]\n"
          "       qor --png FILE OUT.png [--scale N]\n"
+         "       qor --form pset|data|rle [--transparent] FILE OUT.bas\n"
          "Draw a 256-colour sprite and save it as a BASIC program.\n"
          "\n"
          "  FILE             open the sprite program FILE in the editor; when there is no\n"
          "                   such file, the dialog offers FILE as the file to save\n"
          "  --png FILE OUT   write the sprite of FILE as an indexed PNG, with no window\n"
          "  --scale N        with --png: each sprite pixel as N x N pixels (1 to 64)\n"
+         "  --form F FILE OUT  write the sprite of FILE to OUT as a program of the form F:\n"
+         "                   pset (a line a pixel), data (a colour a pixel in DATA) or rle\n"
+         "                   (runs along each row in DATA), with no window\n"
+         "  --transparent    with --form: no mode line and no background fill, the\n"
+         "                   background colour's pixels left as the screen has them\n"
          "  -h, --help       show this help\n"
          "  --version        show the version\n"
          "\n"
@@ -131,6 +156,7 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
     case CommandLine::Action::Version: out << "qor " QOR_VERSION "\n"; return 0;
     case CommandLine::Action::Wrong: err << "qor: " << line.wrong << "\n" << usageText(); return 2;
     case CommandLine::Action::Picture: return writePicture(line, err);
+    case CommandLine::Action::Convert: return convertForm(line.file, line.program, line.form, err);
     case CommandLine::Action::Edit: break;
   }
   Run run;

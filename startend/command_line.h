@@ -5,17 +5,20 @@
 #include <string>
 
 #include "machine/backend.h"
+#include "spritefile/sprite_form.h"
 #include "startend/open_file.h"
 
 namespace qor {
 
 // What the command line asks for.
 struct CommandLine {
-  enum class Action { Edit, Help, Version, Picture, Wrong };
+  enum class Action { Edit, Help, Version, Picture, Convert, Wrong };
   Action action = Action::Edit;
-  std::string file;     // Edit: the file to open ("" for the dialog); Picture: the sprite
+  std::string file;     // Edit: the file to open ("" for the dialog); Picture, Convert: the sprite
   std::string picture;  // Picture: the PNG to write
   int scale = 1;        // Picture: screen pixels across one sprite pixel
+  std::string program;  // Convert: the sprite program to write
+  SpriteForm form;      // Convert: the form to write it in
   std::string wrong;    // Wrong: what is wrong with it
 };
 

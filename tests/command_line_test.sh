@@ -1,7 +1,7 @@
 #!/bin/sh
 # The real qor binary with no display: --help and --version print and succeed, a wrong
 # option gets the usage on standard error and status 2, a refused file gets one line
-# before any window is tried, and --png writes an indexed PNG.
+# before any window is tried, --png writes an indexed PNG and --form converts.
 set -u
 qor=$1
 work=$(mktemp -d)
@@ -42,4 +42,9 @@ run --png "$work/cat.bas" "$work/cat.png" --scale 2
 [ "$(od -An -tx1 -N8 "$work/cat.png" | tr -d ' ')" = "89504e470d0a1a0a" ] || fail "--png wrote no PNG"
 [ "$(od -An -tu4 --endian=big -j16 -N8 "$work/cat.png" | tr -s ' ')" = " 32 16" ] || fail "--png: not 32 x 16"
 [ "$(od -An -tu1 -j24 -N2 "$work/cat.png" | tr -s ' ')" = " 8 3" ] || fail "--png: not 8-bit indexed"
+run --form data --transparent "$work/cat.bas" "$work/cat_data.bas"
+[ "$status" -eq 0 ] || fail "--form: status $status: $(cat "$work/err")"
+[ "$(head -1 "$work/cat_data.bas")" = "$(printf 'RESTORE qorSprite\r')" ] || fail "--form data --transparent wrote: $(head -3 "$work/cat_data.bas")"
+run --form pset "$work/cat_data.bas" "$work/cat_again.bas"
+cmp -s "$work/cat.bas" "$work/cat_again.bas" || fail "--form pset did not give back the file converted"
 echo "command line good"

@@ -10,6 +10,8 @@
 
 #include "machine/palette.h"
 #include "spritefile/basic_export.h"
+#include "spritefile/form_export.h"
+#include "spritefile/sprite_reader.h"
 #include "startend/command_line.h"
 #include "testing/headless_backend.h"
 #include "testing/test_support.h"
@@ -73,6 +75,13 @@ TEST(CommandLine, WrongUseGetsTheUsageOnStandardErrorAndStatus2) {
       {{"--png", "a.bas", "b.png", "c"}, "qor: --png takes a sprite file and a PNG file"},
       {{"--scale", "2", "a.bas"}, "qor: --scale goes with --png"},
       {{"--png", "a.bas", "b.png", "--scale"}, "qor: --scale needs a value"},
+      {{"--form", "gif", "a.bas", "b.bas"}, "qor: --form takes pset, data or rle"},
+      {{"--form", "data", "a.bas"}, "qor: --form takes a sprite file and the sprite program to write"},
+      {{"--form", "rle", "a.bas", "b.bas", "c.bas"}, "qor: --form takes a sprite file and the sprite program to write"},
+      {{"--form", "rle", "a.bas", ""}, "qor: an empty file name"},
+      {{"--form", "pset", "--png", "a.bas", "b.png"}, "qor: --form and --png write two different things; one at a time"},
+      {{"--transparent", "a.bas"}, "qor: --transparent goes with a sprite file and the program to write"},
+      {{"a.bas", "--form"}, "qor: --form needs a value"},
   };
   for (const Case& c : cases) {
     const Qor qor(c.arguments);
@@ -233,6 +242,73 @@ TEST(CommandLine, PngOfTheSpriteAtEveryScaleWithThePalette) {
     EXPECT_EQ(wrong, 0);
   }
   EXPECT_EQ(readFile(path), programText(sprite));
+}
+
+// --form writes the sprite in the form asked for, from a file of any form, with no
+// window; back in the pset form it is the file it came from, byte for byte.
+TEST(CommandLine, FormConversionsBetweenEveryTwoForms) {
+  TempFolder folder;
+  Sprite sprite{7, 5, "px", "py", 12, std::vector<std::uint8_t>(35, 12)};
+  for (int i = 0; i < 35; i += 4) sprite.pixels[static_cast<size_t>(i)] = static_cast<std::uint8_t>(i * 7 + 1);
+  const std::string original = folder.file("cat.bas");
+  writeFile(original, programText(sprite));
+  const std::pair<std::vector<std::string>, SpriteForm> forms[] = {
+      {{"--form", "pset"}, {FormKind::Pset, false}},          {{"--form", "data"}, {FormKind::Data, false}},
+      {{"--form", "rle"}, {FormKind::Rle, false}},            {{"--transparent", "--form", "pset"}, {FormKind::Pset, true}},
+      {{"--form", "data", "--transparent"}, {FormKind::Data, true}}, {{"--form=rle", "--transparent"}, {FormKind::Rle, true}},
+  };
+  for (const auto& [from, fromForm] : forms) {
+    const std::string in = folder.file("in.bas");
+    std::vector<std::string> arguments = from;
+    arguments.insert(arguments.end(), {original, in});
+    ASSERT_EQ(Qor(arguments).status, 0);
+    EXPECT_EQ(readFile(in), formText(sprite, fromForm));
+    for (const auto& [to, toForm] : forms) {
+      SCOPED_TRACE(std::string(formName(fromForm.kind)) + (fromForm.transparent ? " transparent" : "") + " to " +
+                   std::string(formName(toForm.kind)) + (toForm.transparent ? " transparent" : ""));
+      const std::string out = folder.file("out.bas");
+      arguments = to;
+      arguments.insert(arguments.end(), {in, out});
+      const Qor qor(arguments);
+      EXPECT_EQ(qor.status, 0);
+      EXPECT_EQ(qor.err, "");
+      EXPECT_FALSE(qor.windowOpened);
+      EXPECT_EQ(readFile(out), formText(sprite, toForm));
+      EXPECT_EQ(readSprite(readFile(out)).form, toForm);
+    }
+    ASSERT_EQ(Qor({"--form", "pset", in, in}).status, 0) << "a file converted in place";
+    EXPECT_EQ(readFile(in), readFile(original));
+  }
+}
+
+// --form refuses a sprite file that is not one, and an OUT that holds anything but a
+// sprite program, and leaves both as they were; an OUT that cannot be written is 1.
+TEST(CommandLine, FormConversionRefusals) {
+  TempFolder folder;
+  const std::string cat = folder.file("cat.bas"), notes = folder.file("notes.txt"), broken = folder.file("broken.bas");
+  writeFile(cat, kCat);
+  writeFile(notes, "shopping: milk\n");
+  writeFile(broken, "SCREEN 12\r\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--form", "data", broken, folder.file("out.bas")}, 2, "qor: " + broken + ":1: expected SCREEN 13\n"},
+      {{"--form", "data", cat, notes}, 2,
+       "qor: " + notes + ": holds something other than a sprite program; the program needs another name\n"},
+      {{"--form", "rle", cat, folder.file("no/such/folder/out.bas")}, 1,
+       "qor: " + folder.file("no/such/folder/out.bas") + ": No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    const Qor qor(c.arguments);
+    EXPECT_EQ(qor.status, c.status) << c.err;
+    EXPECT_EQ(qor.err, c.err);
+  }
+  EXPECT_EQ(readFile(cat), kCat);
+  EXPECT_EQ(readFile(notes), "shopping: milk\n");
+  EXPECT_FALSE(fs::exists(folder.file("out.bas")));
 }
 
 TEST(CommandLine, PngThatCannotBeWrittenIsStatus1) {

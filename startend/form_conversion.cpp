@@ -1,0 +1,35 @@
+#include "startend/form_conversion.h"
+
+#include <sys/stat.h>
+
+#include <ostream>
+
+#include "machine/file_error.h"
+#include "machine/whole_file.h"
+#include "spritefile/form_export.h"
+#include "spritefile/sprite_reader.h"
+#include "startend/open_file.h"
+
+namespace qor {
+
+int convertForm(const std::string& file, const std::string& out, SpriteForm form, std::ostream& err) {
+  const SpriteReading reading = readSpriteFile(file);
+  if (!reading.ok()) {
+    err << "qor: " << refusalOf(file, reading) << "\n";
+    return 2;
+  }
+  struct stat status {};
+  if (::stat(out.c_str(), &status) == 0 && S_ISREG(status.st_mode) && !readSpriteFile(out).ok()) {
+    err << "qor: " << out << ": holds something other than a sprite program; the program needs another name\n";
+    return 2;
+  }
+  try {
+    writeWholeFile(out, formText(reading.sprite, form));
+  } catch (const FileError& error) {
+    err << "qor: " << out << ": " << error.reason() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace qor
