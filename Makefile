@@ -64,14 +64,18 @@ test-web: build web
 	  tests/xvfb/scenarios/break_in_editor.scn
 	@echo "The page on a phone, by taps on its keys and in its answer field:"
 	node tests/web/phone_session.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/web/scenarios/tapped_session.scn
+	@echo "The page with no network after one visit:"
+	node tests/web/offline_reload.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/xvfb/scenarios/save_reload.scn
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The README's pictures, as the window shows them at its default size, and the icon.
+# The README's pictures, as the window shows them at its default size, and the icons.
 screenshots: build
 	./$(BUILD)/qor_screenshots docs
 	./$(BUILD)/qor_screenshots --icon packaging/qor.png
+	./$(BUILD)/qor_screenshots --icon packaging/qor-192.png 192
+	./$(BUILD)/qor_screenshots --icon packaging/qor-512.png 512
 
 bench: build
 	./$(BUILD)/bench/qor_bench

@@ -1,8 +1,10 @@
 // Writes the pictures the README shows, drawn by the headless backend:
 // qor_screenshots FOLDER writes dialog.png, editor.png and closing.png there, each at
-// the window's default size of 960 x 720; qor_screenshots --icon FILE writes the
-// 64 x 64 desktop icon.
+// the window's default size of 960 x 720; qor_screenshots --icon FILE [SIZE] writes the
+// 64 x 64 desktop icon, or the same at SIZE x SIZE for a multiple of 64 (the page's
+// icons).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "editor/editor.h"
@@ -69,18 +71,20 @@ constexpr const char* kIcon[16] = {
     "g..............g", "g.wwww.www.www.g", "g..............g", "gggggggggggggggg",
 };
 
-bool writeIcon(const std::string& path) {
+bool writeIcon(const std::string& path, int size) {
+  const int scale = size / 64;
   qor::Picture picture;
-  picture.width = picture.height = 64;
-  picture.pixels.resize(64 * 64);
+  picture.width = picture.height = size;
+  picture.pixels.resize(static_cast<size_t>(size * size));
   const auto& palette = qor::defaultPalette256();
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) {
-      const char c = kIcon[y / 4][x / 4];
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const int ix = x / scale, iy = y / scale;  // the pixel of the 64 x 64 icon
+      const char c = kIcon[iy / 4][ix / 4];
       const int colour = c == 'g' ? 7 : c == 'r' ? 40 : c == 'y' ? 44 : c == 'w' ? 15 : 0;
       // The grid lines of the magnified cells, as in the editor.
-      const bool gridLine = (x % 4 == 0 || y % 4 == 0) && c != 'g';
-      picture.pixels[static_cast<size_t>(y * 64 + x)] = palette[gridLine ? 8 : colour];
+      const bool gridLine = (ix % 4 == 0 || iy % 4 == 0) && c != 'g';
+      picture.pixels[static_cast<size_t>(y * size + x)] = palette[gridLine ? 8 : colour];
     }
   }
   return qor::writePng(picture, path).empty();
@@ -89,7 +93,14 @@ bool writeIcon(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 && std::string(argv[1]) == "--icon") return writeIcon(argv[2]) ? 0 : 1;
+  if (argc > 2 && std::string(argv[1]) == "--icon") {
+    const int size = argc > 3 ? std::atoi(argv[3]) : 64;
+    if (size < 64 || size % 64 != 0) {
+      std::fprintf(stderr, "qor_screenshots: the icon's size is a multiple of 64, not %s\n", argv[3]);
+      return 1;
+    }
+    return writeIcon(argv[2], size) ? 0 : 1;
+  }
   const std::string folder = argc > 1 ? argv[1] : ".";
   HeadlessBackend dialog;
   dialog.answer("16").answer("12.5").answer("12").answer("sprite.bas").answer("xpos").keys("ypos");

@@ -35,6 +35,7 @@ class Browser {
       for (let end; (end = pending.indexOf(0)) >= 0; pending = pending.subarray(end + 1))
         this.receive(JSON.parse(pending.subarray(0, end).toString("utf8")));
     });
+    this.ownContexts = true;
     this.exited = new Promise((resolve) => this.child.on("exit", resolve));
     this.gone = false;
     this.exited.then(() => {
@@ -74,9 +75,10 @@ class Browser {
   }
 
   // A new tab in a browser context of its own (its own storage), at url; prepare(tab),
-  // when given, runs before the page loads.
+  // when given, runs before the page loads. With ownContexts false the tab opens in the
+  // profile's own context, which the browser treats as a person's (it installs apps).
   async open(url, prepare = null) {
-    const { browserContextId } = await this.send("Target.createBrowserContext");
+    const { browserContextId } = this.ownContexts ? await this.send("Target.createBrowserContext") : {};
     const { targetId } = await this.send("Target.createTarget", { url: "about:blank", browserContextId });
     const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
     const tab = new Tab(this, sessionId, targetId, browserContextId);
@@ -134,13 +136,14 @@ class Tab {
 
   async close() {
     await this.browser.send("Target.closeTarget", { targetId: this.targetId });
-    await this.browser.send("Target.disposeBrowserContext", { browserContextId: this.contextId });
+    if (this.contextId) await this.browser.send("Target.disposeBrowserContext", { browserContextId: this.contextId });
   }
 }
 
 // Serves the files of folder on a free port of 127.0.0.1; resolves to the server.
 function serve(folder) {
-  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+    ".webmanifest": "application/manifest+json", ".png": "image/png" };
   const server = http.createServer((request, response) => {
     const name = path.join(folder, path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname)));
     if (!name.startsWith(folder) || !fs.existsSync(name) || !fs.statSync(name).isFile()) {

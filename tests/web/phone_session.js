@@ -8,7 +8,7 @@
 const path = require("path");
 const { Browser, serve } = require("./chromium.js");
 const { namedPress } = require("./scenario.js");
-const { perform, press, settle, runScenario } = require("./run_scenarios.js");
+const { perform, press, settle, runScenario, checkScenario } = require("./run_scenarios.js");
 
 // The keys the pad must have, by code and modifiers.
 const PAD_KEYS = ["Numpad8", "Numpad4", "Numpad6", "Numpad2", "KeyO", "KeyP", "KeyK", "KeyL", "Space", "KeyD", "KeyB",
@@ -118,12 +118,9 @@ async function main() {
   const server = await serve(option("--page"));
   const browser = new Browser(process.env.CHROMIUM || "chromium");
   try {
-    const { faults, ended } = await runScenario(browser, `http://127.0.0.1:${server.address().port}/qor.html`,
-      option("--scenario-tool"), { file: scenario, open: null }, { prepare, perform: tapPerform });
-    const name = path.basename(scenario) + " by taps at 390 x 844";
-    if (faults.length > 0) console.log(`FAIL ${name}:\n  ${faults.join("\n  ")}`);
-    else console.log(`PASS ${name}${ended === null ? "" : " (the run ended with status " + ended + ")"}`);
-    return faults.length === 0 ? 0 : 1;
+    return (await checkScenario(path.basename(scenario) + " by taps at 390 x 844",
+      runScenario(browser, `http://127.0.0.1:${server.address().port}/qor.html`, option("--scenario-tool"),
+        { file: scenario, open: null }, { prepare, perform: tapPerform }))) ? 0 : 1;
   } finally {
     server.close();
     await browser.close();

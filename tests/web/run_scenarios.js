@@ -284,6 +284,25 @@ async function runScenario(browser, url, tool, scenario, way = { prepare: null, 
   }
 }
 
+// Waits for a running scenario, within its time, and prints how it went; true when
+// it passed.
+async function checkScenario(name, running) {
+  const started = Date.now();
+  try {
+    const { faults, ended } = await Promise.race([running,
+      sleep(SCENARIO_MS).then(() => { throw new Error(`no end after ${SCENARIO_MS / 1000} s`); })]);
+    const took = ((Date.now() - started) / 1000).toFixed(1);
+    if (faults.length === 0) {
+      console.log(`PASS ${name} (${took} s${ended === null ? "" : ", the run ended with status " + ended})`);
+      return true;
+    }
+    console.log(`FAIL ${name}:\n  ${faults.join("\n  ")}`);
+  } catch (error) {
+    console.log(`FAIL ${name}: ${error.message}`);
+  }
+  return false;
+}
+
 async function main() {
   const options = parseArguments(process.argv.slice(2));
   // A folder is served over HTTP; a single page file is opened from file://.
@@ -295,22 +314,8 @@ async function main() {
   try {
     for (const scenario of options.scenarios) {
       const name = path.basename(scenario.file) + (scenario.open ? " opening " + path.basename(scenario.open) : "");
-      const started = Date.now();
-      try {
-        const { faults, ended } = await Promise.race([runScenario(browser, url, options.tool, scenario),
-          sleep(SCENARIO_MS).then(() => { throw new Error(`no end after ${SCENARIO_MS / 1000} s`); })]);
-        const took = ((Date.now() - started) / 1000).toFixed(1);
-        if (faults.length === 0) {
-          passed++;
-          console.log(`PASS ${name} (${took} s${ended === null ? "" : ", the run ended with status " + ended})`);
-        } else {
-          failed++;
-          console.log(`FAIL ${name}:\n  ${faults.join("\n  ")}`);
-        }
-      } catch (error) {
-        failed++;
-        console.log(`FAIL ${name}: ${error.message}`);
-      }
+      if (await checkScenario(name, runScenario(browser, url, options.tool, scenario))) passed++;
+      else failed++;
     }
   } finally {
     if (server) server.close();
@@ -321,7 +326,7 @@ async function main() {
 }
 
 // The driver serves the screenshot tool too.
-module.exports = { perform, press, settle, rest, waitForStart, runScenario };
+module.exports = { perform, press, settle, rest, waitForStart, runScenario, checkScenario };
 
 if (require.main === module) {
   // A handle left open by a failure must not keep the run waiting.
