@@ -1,8 +1,21 @@
 #pragma once
+#include <cstdint>
+#include <optional>
+
 #include "editor/editor.h"
 #include "machine/machine.h"
 
 namespace qor {
+
+// What the pointer's press began, for the drag that follows it.
+struct PointerGesture {
+  enum class Doing { Nothing, Painting, Erasing, Moving };
+  Doing doing = Doing::Nothing;
+  // The history's record count before the press, and the count of the change the
+  // stroke's cells go into once there is one: a drag is one change for undo.
+  std::optional<std::uint64_t> recordsBeforePress;
+  std::optional<std::uint64_t> strokeChange;
+};
 
 // What a step of a pass and a command work on.
 struct Editor {
@@ -12,6 +25,9 @@ struct Editor {
   EditorState& state;
   std::string& saveFailure;
   SpriteHistory& history;
+  // The pointer action the key read took in this pass, and the gesture it belongs to.
+  std::optional<PointerEvent> pointer;
+  PointerGesture gesture;
 
   Editor(Machine& m, Run& run)
       : machine(m),

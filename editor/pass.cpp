@@ -5,17 +5,19 @@
 #include <string>
 
 #include "editor/clamp_and_redraw.h"
+#include "editor/pointer.h"
 #include "editor/status_stage.h"
 
 namespace qor {
 namespace {
 
-constexpr std::array<PassStep, 27> kPass{{
+constexpr std::array<PassStep, 28> kPass{{
     // The status stage.
     {"FM number", printFmFlag},
     {"cursor column", printCursorColumn},
     {"cursor row", printCursorRow},
     {kKeyRead, readTheKey},
+    {"pointer", takePointerAction},
     {"FM toggle", toggleFmFlag},
     {"exit", dispatchExit},
     {"rectangle fill", dispatchRectangleFill},

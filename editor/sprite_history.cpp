@@ -2,8 +2,8 @@
 
 namespace qor {
 
-void SpriteHistory::record(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour) {
-  std::size_t first = runs_.size();
+void SpriteHistory::appendRuns(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour,
+                               std::size_t first) {
   const CellBlock& b = change.block;
   for (int row = b.top; row <= b.bottom; ++row)
     for (int column = b.left; column <= b.right; ++column) {
@@ -18,6 +18,21 @@ void SpriteHistory::record(const ChangeFacts& change, int spriteWidth, const std
       }
       runs_.push_back({static_cast<std::uint16_t>(index), 1, static_cast<std::uint8_t>(old)});
     }
+}
+
+bool SpriteHistory::extendLast(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour) {
+  if (done_ == 0 || canRedo() || saved_ == done_) return false;
+  const Change& last = changes_.back();
+  if (last.colour != change.colour || last.newBackground != change.oldBackground ||
+      change.oldBackground != change.newBackground || last.gridRedrawn || change.gridRedrawn)
+    return false;
+  appendRuns(change, spriteWidth, oldColour, changes_.back().firstRun);
+  return true;
+}
+
+void SpriteHistory::record(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour) {
+  std::size_t first = runs_.size();
+  appendRuns(change, spriteWidth, oldColour, first);
   if (runs_.size() == first && change.oldBackground == change.newBackground) return;
   // What could be redone goes; the new runs move down to where its runs began.
   if (canRedo()) {
@@ -32,6 +47,7 @@ void SpriteHistory::record(const ChangeFacts& change, int spriteWidth, const std
                       static_cast<std::uint8_t>(change.oldBackground), static_cast<std::uint8_t>(change.newBackground),
                       change.gridRedrawn});
   ++done_;
+  ++recordCount_;
 }
 
 std::size_t SpriteHistory::runsEnd(std::size_t change) const {

@@ -31,6 +31,16 @@ class SpriteHistory {
   // what could be redone.
   void record(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour);
 
+  // The change's cells become part of the last change, when that one can take them: it
+  // is the last change made, nothing was undone or saved since, and it painted the same
+  // colour over the same background. False, and nothing kept, when it cannot: then the
+  // caller records the change on its own. A stroke of cells is one change this way.
+  bool extendLast(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour);
+
+  // How many changes have been kept over the run; it only grows, so that a caller can
+  // tell that a change it made is still the last one kept.
+  std::uint64_t recordCount() const { return recordCount_; }
+
   bool canUndo() const { return done_ > 0; }
   bool canRedo() const { return done_ < changes_.size(); }
   std::size_t changeCount() const { return changes_.size(); }
@@ -66,9 +76,14 @@ class SpriteHistory {
   static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
 
   std::size_t runsEnd(std::size_t change) const;
+  // The runs of the block's cells whose colour the change alters, added at the end;
+  // a run may grow on from the last one at or after first.
+  void appendRuns(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour,
+                  std::size_t first);
 
   std::vector<Change> changes_;
   std::vector<CellRun> runs_;
+  std::uint64_t recordCount_ = 0;
   std::size_t done_ = 0;   // changes_[0 .. done_) are in effect
   std::size_t saved_ = 0;  // done_ at the last save; kNever once that state is gone
 };

@@ -6,6 +6,7 @@
 #include "editor/exit_confirmation.h"
 #include "editor/movement.h"
 #include "editor/painting.h"
+#include "editor/pointer.h"
 #include "editor/rectangle.h"
 #include "editor/save.h"
 #include "editor/screen_layout.h"
@@ -41,7 +42,13 @@ Next printCursorRow(Editor& editor) {
 }
 
 Next readTheKey(Editor& editor) {
-  editor.state.LastKey = editor.machine.readKey();
+  Input input = editor.machine.readInput();
+  editor.state.LastKey = std::move(input.key);
+  editor.pointer = input.pointer;
+  if (!editor.state.LastKey.empty()) endPointerStroke(editor);
+  // The keys' help; the key that ends it is thrown away, and the pass goes on with F1,
+  // which matches no command.
+  if (editor.state.LastKey == keys::kF1) editor.machine.help();
   return Next::Step;
 }
 

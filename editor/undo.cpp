@@ -18,6 +18,14 @@ auto cellPainter(Editor& editor) {
   };
 }
 
+// The colour of the cell with the given index, read from the Preview.
+auto previewColour(const Editor& editor) {
+  return [&editor](int index) {
+    const int w = editor.params.SpriteWidth;
+    return previewPixel(editor.screen, index % w, index / w);
+  };
+}
+
 void restore(Editor& editor, SpriteHistory::Restored restored) {
   editor.state.BackgroundColour = restored.background;
   if (restored.gridRedrawn) RedrawGridLines(editor);
@@ -33,10 +41,15 @@ CellBlock cellBlockAt(Point at) {
 
 void recordChange(Editor& editor, CellBlock block, int colour, int newBackground, bool gridRedrawn) {
   const int w = editor.params.SpriteWidth;
-  const Screen& screen = editor.screen;
   editor.history.record({block, colour, editor.state.BackgroundColour, newBackground, gridRedrawn}, w,
-                        [&](int index) { return previewPixel(screen, index % w, index / w); });
+                        previewColour(editor));
   showWindowTitle(editor);
+}
+
+bool extendLastChange(Editor& editor, CellBlock block, int colour) {
+  const int background = editor.state.BackgroundColour;
+  return editor.history.extendLast({block, colour, background, background}, editor.params.SpriteWidth,
+                                   previewColour(editor));
 }
 
 Next undoCommand(Editor& editor) {

@@ -11,6 +11,10 @@ CellBlock cellBlockAt(Point at);
 // command redraws every grid line.
 void recordChange(Editor& editor, CellBlock block, int colour, int newBackground, bool gridRedrawn = false);
 
+// Called instead just before a command paints the block in `colour` as part of the
+// last change; false, with nothing kept, when the last change cannot take it.
+bool extendLastChange(Editor& editor, CellBlock block, int colour);
+
 // Ctrl+Z: the last change taken back, in both copies of the Sprite and the
 // BackgroundColour; the Cursor, the colours and the modes stay.
 Next undoCommand(Editor& editor);

@@ -17,17 +17,29 @@ inline constexpr int kTrapLeft = 12;
 inline constexpr int kTrapRight = 13;
 inline constexpr int kTrapDown = 14;
 
+// A mouse button, a pen or a finger on the picture, in the current mode's pixels
+// (x 0..319, y 0..199 in the editor's mode; a drag beyond the picture gives positions
+// outside it).
+struct PointerEvent {
+  enum class Action { Press, Drag, Release };
+  Action action = Action::Press;
+  bool secondary = false;  // the right button, a pen's barrel button or a long press
+  int x = 0, y = 0;
+  bool operator==(const PointerEvent&) const = default;
+};
+
 // One press as a backend reports it.
 struct InputEvent {
   // Close: the window system asks the program to close (a window manager's close
   // button). Signal: the system asks the run to end (SIGTERM, SIGHUP, SIGINT).
-  enum class Kind { Key, Keypad, Break, Close, Signal };
+  enum class Kind { Key, Keypad, Break, Close, Signal, Pointer };
   Kind kind = Kind::Key;
   // Key: the key string ("a", or character 0 and a scan code). Keypad: the key string
   // the press gives when its trap is off.
   std::string key;
   int trap = 0;    // Keypad: kTrapUp .. kTrapDown
   int signal = 0;  // Signal: the signal's number
+  PointerEvent pointer{};  // Pointer
 };
 
 // Where the program asks for input: a key read, a line input, or the boundary after

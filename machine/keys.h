@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "machine/backend.h"
+
 namespace qor::keys {
 
 // Key strings of the key read: one character, or character 0 and the scan code.
@@ -22,5 +24,15 @@ inline const std::string kDelete = extended(0x53);
 inline const std::string kPageUp = extended(0x49);
 inline const std::string kPageDown = extended(0x51);
 inline const std::string kInsert = extended(0x52);
+inline const std::string kF1 = extended(0x3B);
+
+// The trap of the keypad key that gives the same key string as this arrow key, or 0.
+inline int arrowKeyTrap(const std::string& key) {
+  if (key == kUp) return kTrapUp;
+  if (key == kLeft) return kTrapLeft;
+  if (key == kRight) return kTrapRight;
+  if (key == kDown) return kTrapDown;
+  return 0;
+}
 
 }  // namespace qor::keys

@@ -77,11 +77,15 @@ std::string Machine::readLine(std::string_view prompt) {
     const std::string key = [&] {
       if (!typedAhead_.empty()) return readKey();
       const auto event = backend_.poll(PollPoint::LineInput);
-      if (event) return take(*event);
+      if (event) return take(*event).key;
       idle();
       return std::string();
     }();
     if (key.empty()) continue;
+    if (key == keys::kF1) {
+      help();
+      continue;
+    }
     if (key == keys::kCtrlC) {
       field.leaveAfter(text.size());
       breakReport();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "machine/keys.h"
 #include "machine/program_end.h"
 
 namespace qor {
@@ -11,36 +12,41 @@ Machine::Machine(Backend& backend) : backend_(backend), problems_(&std::cerr) { 
 
 void Machine::reportProblem(std::string_view text) { *problems_ << "qor: " << text << std::endl; }
 
-std::string Machine::take(const InputEvent& event) {
+Input Machine::take(const InputEvent& event) {
   ++inputs_;
+  int trap = event.trap;
   switch (event.kind) {
     case InputEvent::Kind::Break: breakReport();
+    case InputEvent::Kind::Pointer: return {"", event.pointer};
+    case InputEvent::Kind::Key:
+      trap = arrowKeysMove_ ? keys::arrowKeyTrap(event.key) : 0;
+      if (trap == 0) return {event.key};
+      [[fallthrough]];
     case InputEvent::Kind::Keypad:
-      if (trapIsOn(event.trap)) {
-        trappedPresses_.push_back(event.trap);
-        return "";
+      if (trapIsOn(trap)) {
+        trappedPresses_.push_back(trap);
+        return {};
       }
-      return event.key;
-    case InputEvent::Kind::Key: return event.key;
+      return {event.key};
     case InputEvent::Kind::Close:
-      if (closeAsks_ && closeAsks_()) return closeKey_;
+      if (closeAsks_ && closeAsks_()) return {closeKey_};
       end(0);
     case InputEvent::Kind::Signal: end(128 + event.signal);
   }
-  return "";
+  return {};
 }
 
-std::string Machine::readKey() {
+Input Machine::readInput() {
   runDueWork();
   if (!typedAhead_.empty()) {
-    std::string key = std::move(typedAhead_.front());
+    Input input = std::move(typedAhead_.front());
     typedAhead_.pop_front();
-    return key;
+    return input;
   }
   const auto event = backend_.poll(PollPoint::KeyRead);
   if (!event) {
     idle();
-    return "";
+    return {};
   }
   return take(*event);
 }
@@ -60,6 +66,26 @@ void Machine::runDueWork() {
 
 void Machine::keepWork() {
   if (beforeEnd_) beforeEnd_();
+}
+
+// Outside the editor the pointer does nothing: its actions are read and dropped.
+std::string Machine::readKey() { return readInput().key; }
+
+void Machine::setHelp(std::function<void(Screen&)> draw) { drawHelp_ = std::move(draw); }
+
+void Machine::help() {
+  if (!drawHelp_) return;
+  const Screen before = screen;
+  const std::array<bool, 4> traps = trapOn_;
+  trapOn_.fill(false);  // every key returns, the keypad's too
+  screen.showInputCursor(false);
+  drawHelp_(screen);
+  for (;;) {
+    const Input input = readInput();
+    if (!input.key.empty() || (input.pointer && input.pointer->action == PointerEvent::Action::Press)) break;
+  }
+  trapOn_ = traps;
+  screen.restore(before);
 }
 
 // The program is deterministic: a pass that took no input and left the screen, the
@@ -94,8 +120,8 @@ bool Machine::boundary(int step) {
   boundaryStep_ = step;
   if (trappedPresses_.empty()) {
     if (const auto event = backend_.poll(PollPoint::Boundary)) {
-      std::string key = take(*event);
-      if (!key.empty()) typedAhead_.push_back(std::move(key));
+      Input input = take(*event);
+      if (!input.key.empty() || input.pointer) typedAhead_.push_back(std::move(input));
     }
   }
   if (trappedPresses_.empty()) return false;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,12 @@
 #include "machine/screen_snapshot.h"
 
 namespace qor {
+
+// What a read of the input gives: a key string, or a pointer action with an empty key.
+struct Input {
+  std::string key;
+  std::optional<PointerEvent> pointer{};
+};
 
 // The emulated PC as the program sees it: the screen, the keyboard with its four
 // key traps, file number 1, and the ways a run ends.
@@ -29,6 +36,9 @@ class Machine {
   // key; when none is there, the backend shows the screen and paces the program: until
   // the next display frame, or, at a fixed point, until input arrives (see Pace).
   std::string readKey();
+  // The same read, where the pointer counts as well: the next key or pointer action,
+  // in the order they came.
+  Input readInput();
   // Reads keys until one comes, and returns it.
   std::string waitForKey();
 
@@ -45,6 +55,11 @@ class Machine {
   // "qor: " and the text, on the problem stream (standard error unless set).
   void reportProblem(std::string_view text);
   void setProblemStream(std::ostream& stream) { problems_ = &stream; }
+  // The keys' help: how it is drawn, and the help shown over the screen until the next
+  // key or pointer press, which is thrown away; then the screen is as it was, pixel for
+  // pixel, and the traps are as they were.
+  void setHelp(std::function<void(Screen&)> draw);
+  void help();
 
   // Line input after a prompt; a wrong answer gets "Redo from start" and the prompt again.
   double inputNumber(std::string_view prompt);
@@ -68,6 +83,9 @@ class Machine {
   void trapOn(int trap);
   void trapOff(int trap);
   bool trapIsOn(int trap) const { return trapOn_[index(trap)]; }
+
+  // --arrow-keys: the separate arrow keys come through the keypad's traps as well.
+  void setArrowKeysMove(bool on) { arrowKeysMove_ = on; }
 
   // A boundary between two steps: takes input that has arrived and, when a trapped
   // press is waiting, runs its handler and returns true. step numbers the boundary.
@@ -107,7 +125,7 @@ class Machine {
   static size_t index(int trap) { return static_cast<size_t>(trap - kTrapUp); }
   // Files an arrived press: a key string for the key read, or a trapped press.
   // Returns the key string of a press that the key read takes at once.
-  std::string take(const InputEvent& event);
+  Input take(const InputEvent& event);
   std::string readLine(std::string_view prompt);
   // A read found nothing: the backend shows the screen and waits as the pace says.
   void idle();
@@ -117,7 +135,7 @@ class Machine {
   void keepWork();
 
   Backend& backend_;
-  std::deque<std::string> typedAhead_;
+  std::deque<Input> typedAhead_;
   std::deque<int> trappedPresses_;
   std::array<bool, 4> trapOn_{};
   std::array<std::function<void()>, 4> handlers_;
@@ -127,6 +145,7 @@ class Machine {
   std::array<bool, 4> trapsAtIdle_{};
   std::function<bool()> runStateChanged_;
   std::string title_;
+  std::function<void(Screen&)> drawHelp_;
   int boundaryStep_ = 0;
   std::ostream* problems_;
   std::function<bool()> closeAsks_;
@@ -134,6 +153,7 @@ class Machine {
   std::uint64_t dueAt_ = 0;
   std::function<void()> dueTask_;
   std::function<void()> beforeEnd_;
+  bool arrowKeysMove_ = false;
 };
 
 }  // namespace qor

@@ -182,4 +182,11 @@ void Screen::floodFill(int x, int y, int colour, int border) {
   }
 }
 
+void Screen::restore(const Screen& saved) {
+  const std::uint64_t draws = draws_, changes = changes_;
+  *this = saved;
+  draws_ = draws + 1;
+  changes_ = changes + 1;
+}
+
 }  // namespace qor

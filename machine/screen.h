@@ -73,6 +73,10 @@ class Screen {
   // character as it was does not count.
   std::uint64_t changeCount() const { return changes_; }
 
+  // Puts back all that the screen showed when saved was copied from it; the counts go
+  // on, so that a backend sees a change.
+  void restore(const Screen& saved);
+
   // Where line input types, shown by the window as a blinking cursor.
   bool inputCursorShown() const { return inputCursor_; }
   void showInputCursor(bool shown) { inputCursor_ = shown; }

@@ -65,6 +65,18 @@ HeadlessBackend& HeadlessBackend::endSignal(int number) {
   return *this;
 }
 
+HeadlessBackend& HeadlessBackend::pointer(PointerEvent::Action action, int x, int y, bool secondary) {
+  Item item{Item::Kind::Pointer, ""};
+  item.pointer = PointerEvent{action, secondary, x, y};
+  script_.push_back(std::move(item));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::click(int x, int y, bool secondary) {
+  pointer(PointerEvent::Action::Press, x, y, secondary);
+  return pointer(PointerEvent::Action::Release, x, y, secondary);
+}
+
 const Machine& HeadlessBackend::machine() const {
   if (!machine_) throw std::logic_error("the headless backend serves no machine: attach it first");
   return *machine_;
@@ -97,6 +109,8 @@ std::optional<InputEvent> HeadlessBackend::poll(PollPoint where) {
       break;
     case Item::Kind::Signal:
       if (keyRead) event = InputEvent{InputEvent::Kind::Signal, "", 0, item.trap};
+    case Item::Kind::Pointer:
+      if (keyRead) event = InputEvent{InputEvent::Kind::Pointer, "", 0, 0, item.pointer};
       break;
     case Item::Kind::Keypad: {
       if (item.draws >= 0 && !item.waiting) item.waiting = true, item.since = screen.drawCount();

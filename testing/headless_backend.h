@@ -39,6 +39,10 @@ class HeadlessBackend : public Backend {
   // The window system's close request, and a signal that asks the run to end.
   HeadlessBackend& closeRequest();
   HeadlessBackend& endSignal(int number);
+  // A pointer action at a position of the picture, taken by a key read as keys are.
+  HeadlessBackend& pointer(PointerEvent::Action action, int x, int y, bool secondary = false);
+  // A press and its release at one place.
+  HeadlessBackend& click(int x, int y, bool secondary = false);
 
   bool finished() const { return script_.empty(); }
   // Key reads that found nothing, over the whole run, and the pace the platform gave each.
@@ -62,6 +66,7 @@ class HeadlessBackend : public Backend {
  private:
   struct Item {
     enum class Kind { Key, Idle, Keypad, Break, Close, Signal } kind;
+    enum class Kind { Key, Idle, Keypad, Break, Pointer } kind;
     std::string key;
     int trap = 0;             // Keypad: the trap; Signal: the signal's number
     int count = 0;            // Idle: reads left
@@ -69,6 +74,7 @@ class HeadlessBackend : public Backend {
     int draws = -1;           // Keypad: drawing operations to wait for, or -1
     std::uint64_t since = 0;  // drawCount when the wait for draws began
     bool waiting = false;
+    PointerEvent pointer{};
   };
 
   const Machine* machine_ = nullptr;
