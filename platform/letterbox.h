@@ -24,9 +24,11 @@ struct Letterbox {
   }
 
   // The picture column (of n) that the area's column `at` (counted from the area's
-  // left, of span columns) shows; the same for rows.
+  // left, of span columns) shows; the same for rows. Outside the area it gives the
+  // columns the picture would have there: below 0, or n and beyond.
   static int shownAt(int at, int n, int span) {
-    return static_cast<int>((2LL * at + 1) * n / (2LL * span));
+    const long long scaled = (2LL * at + 1) * n, whole = 2LL * span;
+    return static_cast<int>(scaled >= 0 ? scaled / whole : -((whole - 1 - scaled) / whole));
   }
   // The first of the area's columns that shows picture column i or one after it.
   static int firstShowing(int i, int n, int span) {

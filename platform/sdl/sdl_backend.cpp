@@ -12,6 +12,7 @@
 
 #include "machine/render.h"
 #include "machine/screen_snapshot.h"
+#include "platform/letterbox.h"
 #include "platform/sdl/compose_cache.h"
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/no_window.h"
@@ -60,6 +61,7 @@ struct SdlBackend::State {
   }
 
   void handle(const SDL_Event& event);
+  void pointer(PointerEvent::Action action, bool secondary, int x, int y);
   void pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
@@ -112,11 +114,34 @@ void SdlBackend::State::handle(const SDL_Event& event) {
       if (queue.size() != before) blinkStart = SDL_GetTicks64();
       break;
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT)
+        pointer(event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Action::Press : PointerEvent::Action::Release,
+                event.button.button == SDL_BUTTON_RIGHT, event.button.x, event.button.y);
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK))
+        pointer(PointerEvent::Action::Drag, (event.motion.state & SDL_BUTTON_LMASK) == 0, event.motion.x, event.motion.y);
+      break;
     default:
       if (endSignalEvent != 0 && event.type == endSignalEvent)
         queue.push_back({InputEvent::Kind::Signal, "", 0, event.user.code});
       break;
   }
+}
+
+// A mouse button or a finger at a point of the window, as a place of the picture shown
+// in the letterbox.
+void SdlBackend::State::pointer(PointerEvent::Action action, bool secondary, int x, int y) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const Letterbox area = Letterbox::of(width, height);
+  if (area.width <= 0 || area.height <= 0 || picture.width <= 0) return;
+  InputEvent event{InputEvent::Kind::Pointer, "", 0};
+  event.pointer = {action, secondary, Letterbox::shownAt(x - area.x, picture.width, area.width),
+                   Letterbox::shownAt(y - area.y, picture.height, area.height)};
+  queue.push_back(std::move(event));
 }
 
 void SdlBackend::State::toggleFullScreen() {

@@ -98,6 +98,35 @@ type_text() {
   LC_ALL=C.UTF-8 xdotool type --window "$WINDOW" --delay "$delay" -- "$1"
 }
 
+# The window's point that shows pixel (X, Y) of the editor's 320 x 200 picture, in
+# the 4:3 letterbox of the window's present size: "WX WY".
+window_point() {
+  local width height
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW" | grep -E '^(WIDTH|HEIGHT)=')"
+  width=$WIDTH height=$HEIGHT
+  awk -v x="$1" -v y="$2" -v w="$width" -v h="$height" 'BEGIN {
+    if (w * 3 > h * 4) { aw = int(h * 4 / 3); ah = h } else { aw = w; ah = int(w * 3 / 4) }
+    ax = int((w - aw) / 2); ay = int((h - ah) / 2)
+    print ax + int((x + 0.5) * aw / 320), ay + int((y + 0.5) * ah / 200) }'
+}
+
+# Presses a mouse button at the first point, moves to the others in turn and lets go.
+mouse_stroke() {
+  local button=$1
+  shift
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$WINDOW" $(window_point "$1" "$2") mousedown "$button" || return 1
+  shift 2
+  while [ $# -ge 2 ]; do
+    sleep 0.03
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$WINDOW" $(window_point "$1" "$2") || return 1
+    shift 2
+  done
+  sleep 0.03
+  xdotool mouseup "$button"
+}
+
 # Types one action of the scenario into the window.
 perform() {
   local verb=$1 text=$2
@@ -112,6 +141,8 @@ perform() {
     idle) sleep "$(awk -v n="$1" 'BEGIN { print n / 60 }')" ;;
     wait) sleep "$(awk -v n="$1" 'BEGIN { print n / 1000 }')" ;;
     numlock) set_numlock "$1" ;;
+    click | drag) mouse_stroke 1 "$@" ;;
+    rightclick | rightdrag) mouse_stroke 3 "$@" ;;
     resize) xdotool windowsize "$WINDOW" "$1" "$2" ;;
     hide) xdotool windowunmap --sync "$WINDOW" ;;
     show) xdotool windowmap --sync "$WINDOW"; focus_window ;;

@@ -149,6 +149,10 @@ void readInto(const std::filesystem::path& path, std::vector<Action>& actions, i
       check(action, n == 1 && std::atoi(action.words[0].c_str()) > 0, "a count");
     else if (v == "numlock")
       check(action, n == 1 && (action.words[0] == "on" || action.words[0] == "off"), "on or off");
+    else if (v == "click" || v == "rightclick")
+      check(action, n == 2, "a position, X and Y");
+    else if (v == "drag" || v == "rightdrag")
+      check(action, n >= 4 && n % 2 == 0, "two positions or more, X and Y each");
     else if (v == "resize")
       check(action, n == 2, "a width and a height");
     else if (v == "hide" || v == "show" || v == "close" || v == "sigterm" || v == "reload" || v == "start")
@@ -207,6 +211,14 @@ void script(const std::vector<Action>& actions, HeadlessBackend& keyboard) {
             keyboard.key(press.key);
         }
       }
+    } else if (action.verb == "click" || action.verb == "rightclick" || action.verb == "drag" ||
+               action.verb == "rightdrag") {
+      const bool secondary = action.verb[0] == 'r';
+      const auto at = [&](size_t k) { return std::atoi(action.words[k].c_str()); };
+      const size_t last = action.words.size() - 2;
+      keyboard.pointer(PointerEvent::Action::Press, at(0), at(1), secondary);
+      for (size_t k = 2; k <= last; k += 2) keyboard.pointer(PointerEvent::Action::Drag, at(k), at(k + 1), secondary);
+      keyboard.pointer(PointerEvent::Action::Release, at(last), at(last + 1), secondary);
     } else if (action.verb == "idle") {
       keyboard.idle(std::atoi(action.words[0].c_str()));
     }

@@ -30,6 +30,12 @@ namespace qor::scenario {
 //                   `qor FILE` opens it, given through its file picker (the page only)
 //   drop FILE       the same, the file dropped on the page
 //   include FILE    the actions of another scenario, named relative to this one
+//   click X Y       the mouse's left button pressed and let go at (X, Y), a pixel of
+//                   the editor's 320 x 200 picture; rightclick X Y the same with the
+//                   right button
+//   drag X Y X Y... the left button pressed at the first point, moved to each of the
+//                   others in turn and let go at the last; rightdrag the same with the
+//                   right button
 //
 // Resize to wait concern only the window; the headless run takes no key for them. A
 // close is the headless keyboard's close request; the headless run stops at a sigterm. A reload, an open or a
