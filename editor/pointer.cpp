@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "editor/movement.h"
+#include "editor/painting.h"
 #include "editor/screen_layout.h"
 #include "editor/undo.h"
 
