@@ -1,6 +1,7 @@
 #include "platform/web/web_keys.h"
 
 #include "machine/cp866.h"
+#include "machine/keys.h"
 
 namespace qor::web {
 namespace {
@@ -22,6 +23,7 @@ std::optional<std::string> typedCharacter(const std::string& key) {
 }  // namespace
 
 std::optional<InputEvent> inputEvent(const PagePress& press) {
+  if (press.pointer) return InputEvent{InputEvent::Kind::Pointer, "", 0, *press.pointer};
   const KeyPress given = keyPress(press.code, press.held);
   switch (given.kind) {
     case KeyPress::Kind::Nothing: return std::nullopt;
@@ -33,7 +35,8 @@ std::optional<InputEvent> inputEvent(const PagePress& press) {
     }
     case KeyPress::Kind::Key: break;
   }
-  if (given.trap != 0) return InputEvent{InputEvent::Kind::Keypad, given.key, given.trap};
+  const int trap = given.trap != 0 ? given.trap : press.arrowKeysMove ? keys::arrowKeyTrap(given.key) : 0;
+  if (trap != 0) return InputEvent{InputEvent::Kind::Keypad, given.key, trap};
   return InputEvent{InputEvent::Kind::Key, given.key, 0};
 }
 

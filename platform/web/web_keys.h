@@ -12,11 +12,14 @@ struct PagePress {
   std::string code;  // KeyboardEvent.code: the key's place on the keyboard
   std::string key;   // KeyboardEvent.key: the character it types (UTF-8), or the key's name
   KeyModifiers held;
+  bool arrowKeysMove = false;  // the page's switch: the arrow keys move as the keypad's do
+  std::optional<PointerEvent> pointer{};  // a pointer action on the picture instead of a key
 };
 
-// What the press gives the program: a key, a keypad cursor key, Break, or nothing. Keys
-// that type a character give it as code page 866, and characters the code page lacks
-// give nothing.
+// What the press gives the program: a key, a keypad cursor key, Break, a pointer
+// action, or nothing. Keys that type a character give it as code page 866, and
+// characters the code page lacks give nothing. With the arrow keys' switch on, an
+// arrow key comes as the keypad's key of the same direction.
 std::optional<InputEvent> inputEvent(const PagePress& press);
 
 }  // namespace qor::web

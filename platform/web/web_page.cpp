@@ -2,16 +2,22 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 // Each script part catches its own faults: one that reached the program would stop
 // the page without a word.
 
-EM_JS(int, qor_page_next_press, (char* code, int codeSize, char* key, int keySize), {
+EM_JS(int, qor_page_next_press, (char* code, int codeSize, char* key, int keySize, int* pointer), {
   try {
     const press = qorPage.takePress();
     if (!press) return -1;
+    if (press.pointer) {
+      const p = press.pointer;
+      HEAP32.set([p.action, p.secondary ? 1 : 0, p.x, p.y], pointer >> 2);
+      return 256;
+    }
     stringToUTF8(press.code, code, codeSize);
     stringToUTF8(press.key, key, keySize);
     return press.modifiers;
@@ -104,15 +110,23 @@ namespace {
 constexpr int kTextSize = 1024;
 
 // The page's modifier bits.
-enum Modifier { kShift = 1, kCtrl = 2, kAlt = 4, kSuper = 8, kNumLock = 16 };
+enum Modifier { kShift = 1, kCtrl = 2, kAlt = 4, kSuper = 8, kNumLock = 16, kArrowKeysMove = 32 };
+// What qor_page_next_press returns for a pointer action.
+constexpr int kPointerAction = 256;
 
 }  // namespace
 
 std::optional<PagePress> nextPress() {
   std::vector<char> code(kTextSize), key(kTextSize);
-  const int modifiers = qor_page_next_press(code.data(), kTextSize, key.data(), kTextSize);
+  int pointer[4] = {};
+  const int modifiers = qor_page_next_press(code.data(), kTextSize, key.data(), kTextSize, pointer);
   if (modifiers < 0) return std::nullopt;
   PagePress press;
+  if (modifiers == kPointerAction) {
+    press.pointer = PointerEvent{static_cast<PointerEvent::Action>(std::clamp(pointer[0], 0, 2)), pointer[1] != 0,
+                                 pointer[2], pointer[3]};
+    return press;
+  }
   press.code = code.data();
   press.key = key.data();
   press.held.shift = (modifiers & kShift) != 0;
@@ -120,6 +134,7 @@ std::optional<PagePress> nextPress() {
   press.held.alt = (modifiers & kAlt) != 0;
   press.held.super = (modifiers & kSuper) != 0;
   press.held.numLock = (modifiers & kNumLock) != 0;
+  press.arrowKeysMove = (modifiers & kArrowKeysMove) != 0;
   return press;
 }
 

@@ -111,6 +111,27 @@ async function press(tab, p) {
   await tab.send("Input.dispatchKeyEvent", { type: "keyUp", ...event });
 }
 
+// The page's point that shows pixel (x, y) of the editor's 320 x 200 picture.
+async function pagePoint(tab, x, y) {
+  return tab.evaluate(`(() => {
+    const box = document.getElementById("screen").getBoundingClientRect();
+    return { x: box.left + (${x} + 0.5) * box.width / 320, y: box.top + (${y} + 0.5) * box.height / 200 };
+  })()`);
+}
+
+// The mouse's button pressed at the first of the points (X Y X Y ...), moved to each of
+// the others and let go at the last, as the mouse's events on the page.
+async function mouseStroke(tab, words, button) {
+  const points = [];
+  for (let i = 0; i < words.length; i += 2) points.push(await pagePoint(tab, Number(words[i]), Number(words[i + 1])));
+  const buttons = button === "left" ? 1 : 2;
+  await tab.send("Input.dispatchMouseEvent", { type: "mouseMoved", ...points[0], button: "none", buttons: 0 });
+  await tab.send("Input.dispatchMouseEvent", { type: "mousePressed", ...points[0], button, buttons, clickCount: 1 });
+  for (const point of points.slice(1))
+    await tab.send("Input.dispatchMouseEvent", { type: "mouseMoved", ...point, button, buttons });
+  await tab.send("Input.dispatchMouseEvent", { type: "mouseReleased", ...points[points.length - 1], button, buttons: 0, clickCount: 1 });
+}
+
 // Gives the page a file through its file picker, or dropped on it, and waits until the
 // program has taken it (the page reads the file first).
 async function openFile(tab, file, dropped = false) {
@@ -149,6 +170,8 @@ async function perform(tab, action, keyboard) {
       return true;
     case "wait": await sleep(Number(action.words[0])); return true;
     case "numlock": keyboard.numLock = action.words[0] === "on"; return true;
+    case "click": case "drag": await mouseStroke(tab, action.words, "left"); break;
+    case "rightclick": case "rightdrag": await mouseStroke(tab, action.words, "right"); break;
     case "resize":
       await tab.send("Emulation.setDeviceMetricsOverride",
         { width: Number(action.words[0]), height: Number(action.words[1]), deviceScaleFactor: 1, mobile: false });
