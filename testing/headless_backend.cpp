@@ -109,6 +109,7 @@ std::optional<InputEvent> HeadlessBackend::poll(PollPoint where) {
       break;
     case Item::Kind::Signal:
       if (keyRead) event = InputEvent{InputEvent::Kind::Signal, "", 0, item.trap};
+      break;
     case Item::Kind::Pointer:
       if (keyRead) event = InputEvent{InputEvent::Kind::Pointer, "", 0, 0, item.pointer};
       break;

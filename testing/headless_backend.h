@@ -65,8 +65,7 @@ class HeadlessBackend : public Backend {
 
  private:
   struct Item {
-    enum class Kind { Key, Idle, Keypad, Break, Close, Signal } kind;
-    enum class Kind { Key, Idle, Keypad, Break, Pointer } kind;
+    enum class Kind { Key, Idle, Keypad, Break, Close, Signal, Pointer } kind;
     std::string key;
     int trap = 0;             // Keypad: the trap; Signal: the signal's number
     int count = 0;            // Idle: reads left

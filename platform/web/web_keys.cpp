@@ -23,7 +23,7 @@ std::optional<std::string> typedCharacter(const std::string& key) {
 }  // namespace
 
 std::optional<InputEvent> inputEvent(const PagePress& press) {
-  if (press.pointer) return InputEvent{InputEvent::Kind::Pointer, "", 0, *press.pointer};
+  if (press.pointer) return InputEvent{InputEvent::Kind::Pointer, "", 0, 0, *press.pointer};
   const KeyPress given = keyPress(press.code, press.held);
   switch (given.kind) {
     case KeyPress::Kind::Nothing: return std::nullopt;
