@@ -18,6 +18,13 @@ namespace {
 // Status of a run that could not open its file, as for `qor FILE`.
 constexpr int kRefused = 2;
 
+// The page has no picture decoders of its own.
+qor::PictureReading noPicture(const std::string&) {
+  qor::PictureReading reading;
+  reading.fault = "expected a sprite program; the page does not open pictures";
+  return reading;
+}
+
 }  // namespace
 
 int main() {
@@ -32,7 +39,7 @@ int main() {
     {
       qor::Machine machine(backend);
       qor::Run run;
-      if (file) refused = qor::prepareRun(*file, run);
+      if (file) refused = qor::prepareRun(*file, run, noPicture);
       if (refused.empty()) status = qor::runProgram(machine, run);
       else status = kRefused;
     }

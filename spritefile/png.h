@@ -12,9 +12,15 @@ namespace qor {
 // Writes the picture as an 8-bit RGB PNG; "" when written, otherwise why it was not.
 std::string writePng(const Picture& picture, const std::string& path);
 
+// A text chunk: its keyword (none when empty) and its text.
+struct PngText {
+  std::string keyword, text;
+};
+
 // Writes width x height colour indices (row by row) as an 8-bit indexed PNG whose
-// palette is the given 256 colours; "" when written, otherwise why it was not.
+// palette is the given 256 colours, with the text chunk; "" when written, otherwise
+// why it was not.
 std::string writeIndexedPng(int width, int height, const std::vector<std::uint8_t>& indices,
-                            const std::array<Rgb, 256>& palette, const std::string& path);
+                            const std::array<Rgb, 256>& palette, const PngText& text, const std::string& path);
 
 }  // namespace qor

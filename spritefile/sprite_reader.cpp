@@ -1,11 +1,7 @@
 #include "spritefile/sprite_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -13,6 +9,7 @@
 
 #include "spritefile/basic_export.h"
 #include "spritefile/basic_pieces.h"
+#include "spritefile/file_bytes.h"
 #include "spritefile/form_export.h"
 #include "spritefile/loop_reader.h"
 
@@ -24,7 +21,7 @@ using namespace basic;
 constexpr size_t kLongestName = 255;   // the longest answer the dialog takes
 constexpr size_t kLongestLine = 4096;  // four times the longest line a save writes
 constexpr size_t kMostCandidates = 16;
-constexpr off_t kLargestFile = 64 << 20;
+constexpr std::uint64_t kLargestFile = 64 << 20;
 
 struct Pixel {
   int dx = 0, dy = 0, colour = 0;
@@ -244,36 +241,8 @@ SpriteReading readSprite(std::string_view program) {
 }
 
 SpriteReading readSpriteFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fault(0, std::string("cannot be read: ") + std::strerror(errno));
-  struct stat status {};
   std::string text;
-  std::string problem;
-  if (::fstat(fd, &status) != 0) {
-    problem = std::string("cannot be read: ") + std::strerror(errno);
-  } else if (S_ISDIR(status.st_mode)) {
-    problem = "expected a file, not a folder";
-  } else if (!S_ISREG(status.st_mode)) {
-    problem = "expected a regular file";
-  } else if (status.st_size > kLargestFile) {
-    problem = "expected a sprite program, not a file of " + std::to_string(status.st_size) + " bytes";
-  } else {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) problem = std::string("cannot be read: ") + std::strerror(errno);
-      if (got <= 0) break;
-      text.append(buffer, static_cast<size_t>(got));
-      // A file that grows while it is read (or a /proc file, whose size says nothing)
-      // stops at the cap all the same.
-      if (text.size() > static_cast<size_t>(kLargestFile)) {
-        problem = "expected a sprite program, not a file of more than " + std::to_string(kLargestFile) + " bytes";
-        break;
-      }
-    }
-  }
-  ::close(fd);
+  const std::string problem = readWholeFile(path, kLargestFile, "a sprite program", text);
   if (!problem.empty()) return fault(0, problem);
   return readSprite(text);
 }

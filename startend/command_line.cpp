@@ -6,7 +6,11 @@
 #include <optional>
 #include <ostream>
 
+#include "machine/cp866.h"
 #include "machine/machine.h"
+#include "machine/whole_file.h"
+#include "spritefile/basic_export.h"
+#include "spritefile/picture_file.h"
 #include "spritefile/sprite_png.h"
 #include "spritefile/sprite_reader.h"
 #include "startend/form_conversion.h"
@@ -32,16 +36,81 @@ int scaleOf(const std::string& text) {
   return value <= kLargestScale ? value : 0;
 }
 
+// Whether the two names stand for one file.
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat first {}, second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 // Why the picture may not go to OUT: it is the sprite file itself (under any name) or
 // holds a sprite program, which a picture must never replace; "" when it may.
 std::string pictureRefusal(const CommandLine& line) {
-  struct stat in {}, out {};
+  struct stat out {};
   if (::stat(line.picture.c_str(), &out) != 0) return "";
-  if (::stat(line.file.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+  if (sameFile(line.file, line.picture))
     return line.picture + ": is the sprite file itself; the picture needs another name";
   if (S_ISREG(out.st_mode) && readSpriteFile(line.picture).ok())
     return line.picture + ": holds a sprite program; the picture needs another name";
   return "";
+}
+
+// A whole number 0..255 written in digits, or -1.
+int colourOf(const std::string& text) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const int value = std::stoi(text);
+  return value <= 255 ? value : -1;
+}
+
+// The import's options into line.choices; "" or what is wrong with them.
+std::string readImportChoices(const char* names, const char* background, const char* dither, bool fit,
+                              CommandLine& line) {
+  ImportChoices& choices = line.choices;
+  choices.fit = fit;
+  if (names) {
+    const std::string both = names;
+    const size_t comma = both.find(',');
+    if (comma == std::string::npos || both.find(',', comma + 1) != std::string::npos || comma == 0 ||
+        comma + 1 == both.size())
+      return "--names takes two names, X,Y";
+    choices.xName = cp866::fromUtf8(both.substr(0, comma));
+    choices.yName = cp866::fromUtf8(both.substr(comma + 1));
+    if (cp866::toUtf8(*choices.xName) + "," + cp866::toUtf8(*choices.yName) != both)
+      return "--names takes names of code page 866 letters";
+  }
+  if (background) {
+    const int colour = colourOf(background);
+    if (colour < 0) return "--background takes a colour from 0 to 255";
+    choices.background = colour;
+  }
+  if (dither) {
+    const std::string way = dither;
+    if (way == "none") choices.dither = Dither::None;
+    else if (way == "ordered") choices.dither = Dither::Ordered;
+    else if (way == "diffusion") choices.dither = Dither::Diffusion;
+    else return "--dither takes none, ordered or diffusion";
+  }
+  return "";
+}
+
+int importPicture(const CommandLine& line, std::ostream& err) {
+  if (sameFile(line.file, line.program)) {
+    err << "qor: " << line.program << ": is the picture itself; the sprite program needs another name\n";
+    return 2;
+  }
+  const PictureReading reading = readPictureFile(line.file);
+  const PictureImport import = reading.ok() ? spriteOfPicture(reading.picture, line.choices) : PictureImport{};
+  if (!reading.ok() || !import.ok()) {
+    err << "qor: " << line.file << ": " << (reading.ok() ? import.fault : reading.fault) << "\n";
+    return 2;
+  }
+  try {
+    writeWholeFile(line.program, programText(import.sprite));
+  } catch (const FileError& error) {
+    err << "qor: " << line.program << ": " << error.reason() << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 int writePicture(const CommandLine& line, std::ostream& err) {
@@ -71,10 +140,16 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                                     {"scale", required_argument, nullptr, 's'},
                                     {"form", required_argument, nullptr, 'f'},
                                     {"transparent", no_argument, nullptr, 't'},
+                                    {"import", no_argument, nullptr, 'i'},
+                                    {"names", required_argument, nullptr, 'n'},
+                                    {"background", required_argument, nullptr, 'b'},
+                                    {"dither", required_argument, nullptr, 'd'},
+                                    {"fit", no_argument, nullptr, 'F'},
                                     {nullptr, 0, nullptr, 0}};
-  bool help = false, version = false, png = false, transparent = false;
+  bool help = false, version = false, png = false, transparent = false, import = false, fit = false;
   const char* scale = nullptr;
   const char* form = nullptr;
+  const char *names = nullptr, *background = nullptr, *dither = nullptr;
   optind = 0;  // a fresh scan, also for a second command line in the same process
   opterr = 0;
   for (int option; (option = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1;) {
@@ -85,11 +160,17 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
       case 's': scale = optarg; break;
       case 'f': form = optarg; break;
       case 't': transparent = true; break;
+      case 'i': import = true; break;
+      case 'n': names = optarg; break;
+      case 'b': background = optarg; break;
+      case 'd': dither = optarg; break;
+      case 'F': fit = true; break;
       case ':': return wrong(std::string(argv[optind - 1]) + " needs a value");
       default: return wrong("unknown option " + (optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1]));
     }
   }
   const int operands = argc - optind;
+  const bool importChoices = names || background || dither || fit;
   CommandLine line;
   if (help) {
     line.action = CommandLine::Action::Help;
@@ -107,6 +188,19 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     if (line.file.empty() || line.program.empty()) return wrong("an empty file name");
   } else if (form || transparent) {
     return wrong(std::string(form ? "--form" : "--transparent") + " goes with a sprite file and the program to write");
+  } else if (png && import) {
+    return wrong("--png and --import go one at a time");
+  } else if (import) {
+    if (operands != 2) return wrong("--import takes a picture and a sprite file");
+    if (scale) return wrong("--scale goes with --png");
+    line.action = CommandLine::Action::Import;
+    line.file = argv[optind];
+    line.program = argv[optind + 1];
+    if (const std::string problem = readImportChoices(names, background, dither, fit, line); !problem.empty())
+      return wrong(problem);
+  } else if (importChoices) {
+    return wrong(std::string(names ? "--names" : background ? "--background" : dither ? "--dither" : "--fit") +
+                 " goes with --import");
   } else if (png) {
     if (operands != 2) return wrong("--png takes a sprite file and a PNG file");
     line.action = CommandLine::Action::Picture;
@@ -130,10 +224,13 @@ std::string usageText() {
   return "Usage: qor [FILE]\n"
          "       qor --png FILE OUT.png [--scale N]\n"
          "       qor --form pset|data|rle [--transparent] FILE OUT.bas\n"
+         "       qor --import IMAGE OUT.bas [--names X,Y] [--background N]\n"
+         "                  [--dither none|ordered|diffusion] [--fit]\n"
          "Draw a 256-colour sprite and save it as a BASIC program.\n"
          "\n"
          "  FILE             open the sprite program FILE in the editor; when there is no\n"
-         "                   such file, the dialog offers FILE as the file to save\n"
+         "                   such file, the dialog offers FILE as the file to save; a PNG,\n"
+         "                   GIF or BMP picture opens as a sprite to save as FILE.bas\n"
          "  --png FILE OUT   write the sprite of FILE as an indexed PNG, with no window\n"
          "  --scale N        with --png: each sprite pixel as N x N pixels (1 to 64)\n"
          "  --form F FILE OUT  write the sprite of FILE to OUT as a program of the form F:\n"
@@ -141,6 +238,12 @@ std::string usageText() {
          "                   (runs along each row in DATA), with no window\n"
          "  --transparent    with --form: no mode line and no background fill, the\n"
          "                   background colour's pixels left as the screen has them\n"
+         "  --import IMAGE OUT  write the picture IMAGE as the sprite program OUT, with\n"
+         "                   no window\n"
+         "  --names X,Y      with --import: the position variables' names\n"
+         "  --background N   with --import: the background colour (0 to 255)\n"
+         "  --dither WAY     with --import: none, ordered or diffusion\n"
+         "  --fit            with --import: shrink a picture larger than 60 x 42\n"
          "  -h, --help       show this help\n"
          "  --version        show the version\n"
          "\n"
@@ -157,11 +260,12 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
     case CommandLine::Action::Wrong: err << "qor: " << line.wrong << "\n" << usageText(); return 2;
     case CommandLine::Action::Picture: return writePicture(line, err);
     case CommandLine::Action::Convert: return convertForm(line.file, line.program, line.form, err);
+    case CommandLine::Action::Import: return importPicture(line, err);
     case CommandLine::Action::Edit: break;
   }
   Run run;
   if (!line.file.empty()) {
-    const std::string refused = prepareRun(line.file, run);
+    const std::string refused = prepareRun(line.file, run, readPictureFile);
     if (!refused.empty()) {
       err << "qor: " << refused << "\n";
       return 2;

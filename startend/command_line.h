@@ -5,6 +5,7 @@
 #include <string>
 
 #include "machine/backend.h"
+#include "spritefile/picture_import.h"
 #include "spritefile/sprite_form.h"
 #include "startend/open_file.h"
 
@@ -12,13 +13,16 @@ namespace qor {
 
 // What the command line asks for.
 struct CommandLine {
-  enum class Action { Edit, Help, Version, Picture, Convert, Wrong };
+  enum class Action { Edit, Help, Version, Picture, Convert, Import, Wrong };
   Action action = Action::Edit;
-  std::string file;     // Edit: the file to open ("" for the dialog); Picture, Convert: the sprite
+  // Edit: the file to open ("" for the dialog); Picture, Convert: the sprite; Import:
+  // the picture
+  std::string file;
   std::string picture;  // Picture: the PNG to write
   int scale = 1;        // Picture: screen pixels across one sprite pixel
-  std::string program;  // Convert: the sprite program to write
+  std::string program;  // Convert, Import: the sprite program to write
   SpriteForm form;      // Convert: the form to write it in
+  ImportChoices choices;  // Import: how the picture becomes a sprite
   std::string wrong;    // Wrong: what is wrong with it
 };
 

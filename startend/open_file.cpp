@@ -6,35 +6,72 @@
 
 #include "machine/cp866.h"
 #include "machine/files.h"
+#include "spritefile/file_bytes.h"
+#include "spritefile/picture_import.h"
 #include "startend/dialog.h"
 
 namespace qor {
+namespace {
 
-std::string refusalOf(const std::string& file, const SpriteReading& reading) {
-  return file + (reading.line > 0 ? ":" + std::to_string(reading.line) : "") + ": " + cp866::toUtf8(reading.fault);
+bool exists(const std::string& file) {
+  struct stat status {};
+  return ::stat(file.c_str(), &status) == 0 || errno != ENOENT;
 }
 
-std::string prepareRun(const std::string& file, Run& run) {
-  const std::string name = cp866::fromUtf8(file);
-  if (name.empty() || cp866::toUtf8(name) != file) return file + ": expected a file name of code page 866 letters";
-  struct stat status {};
-  if (::stat(file.c_str(), &status) != 0 && errno == ENOENT) {
-    run.params.OutputFileName = name;
-    return "";
-  }
-  const SpriteReading reading = readSpriteFile(file);
-  if (!reading.ok()) return refusalOf(file, reading);
+// The run's parameters and start from the sprite, to be saved as name in the form;
+// false when no file of that name can be written.
+bool startWith(const Sprite& sprite, SpriteForm form, const std::string& name, Run& run) {
   Files files;
-  if (!probeOutputFile(files, name)) return file + ": expected a file that can be written, to save it again";
-  const Sprite& sprite = reading.sprite;
+  if (!probeOutputFile(files, name)) return false;
   run.params.SpriteWidth = sprite.width;
   run.params.SpriteHeight = sprite.height;
   run.params.XVarName = sprite.xName;
   run.params.YVarName = sprite.yName;
   run.params.OutputFileName = name;
-  run.params.Form = reading.form;
+  run.params.Form = form;
   run.state.BackgroundColour = sprite.background;
   run.StartSprite = sprite.pixels;
+  return true;
+}
+
+std::string preparePictureRun(const std::string& file, Run& run, const PictureReader& readPicture) {
+  const std::string spriteFile = spriteFileNameOf(file);
+  const std::string name = cp866::fromUtf8(spriteFile);
+  if (exists(spriteFile))
+    return spriteFile + " exists: open it with qor " + spriteFile + ", or import to another name with qor --import " +
+           file + " OTHER.bas";
+  const PictureReading reading = readPicture(file);
+  if (!reading.ok()) return file + ": " + reading.fault;
+  const PictureImport import = spriteOfPicture(reading.picture, {});
+  if (!import.ok()) return file + ": " + import.fault;
+  if (!startWith(import.sprite, RunParameters{}.Form, name, run)) return spriteFile + ": expected a file that can be written, to save the sprite";
+  return "";
+}
+
+}  // namespace
+
+std::string refusalOf(const std::string& file, const SpriteReading& reading) {
+  return file + (reading.line > 0 ? ":" + std::to_string(reading.line) : "") + ": " + cp866::toUtf8(reading.fault);
+}
+
+std::string spriteFileNameOf(const std::string& picture) {
+  const size_t base = picture.find_last_of('/') == std::string::npos ? 0 : picture.find_last_of('/') + 1;
+  const size_t dot = picture.find_last_of('.');
+  const bool extension = dot != std::string::npos && dot > base;
+  return (extension ? picture.substr(0, dot) : picture) + ".bas";
+}
+
+std::string prepareRun(const std::string& file, Run& run, const PictureReader& readPicture) {
+  const std::string name = cp866::fromUtf8(file);
+  if (name.empty() || cp866::toUtf8(name) != file) return file + ": expected a file name of code page 866 letters";
+  if (!exists(file)) {
+    run.params.OutputFileName = name;
+    return "";
+  }
+  if (pictureFormatOf(fileStart(file, 32)) != PictureFormat::None) return preparePictureRun(file, run, readPicture);
+  const SpriteReading reading = readSpriteFile(file);
+  if (!reading.ok()) return refusalOf(file, reading);
+  if (!startWith(reading.sprite, reading.form, name, run)) return file + ": expected a file that can be written, to save it again";
   return "";
 }
 

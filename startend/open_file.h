@@ -1,18 +1,29 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "editor/editor.h"
+#include "spritefile/picture_reading.h"
 #include "spritefile/sprite_reader.h"
 
 namespace qor {
 
+// Decodes the picture file at path: the program's decoders, or the page's.
+using PictureReader = std::function<PictureReading(const std::string& path)>;
+
 // Makes ready a run that opens file: an existing file is read into the run's size,
 // names, form, BackgroundColour, StartSprite and OutputFileName; for a name with no file
-// behind it the dialog runs with it as the default file name. Returns "" or the
-// refusal, "FILE:LINE: expected ...".
-std::string prepareRun(const std::string& file, Run& run);
+// behind it the dialog runs with it as the default file name. A PNG, GIF or BMP
+// picture (told by its content) is read with readPicture and mapped onto the palette,
+// to be saved as the file of its name with the extension .bas, which must not exist
+// yet. Returns "" or the refusal, "FILE:LINE: expected ...".
+std::string prepareRun(const std::string& file, Run& run, const PictureReader& readPicture);
 
 // The refusal of a sprite file that cannot be read: "FILE:LINE: expected ...".
 std::string refusalOf(const std::string& file, const SpriteReading& reading);
+
+// The sprite program that a picture opens as: its name with the extension (if any)
+// replaced by .bas.
+std::string spriteFileNameOf(const std::string& picture);
 
 }  // namespace qor

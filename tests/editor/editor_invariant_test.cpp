@@ -9,6 +9,7 @@
 
 #include "editor/command_loop.h"
 #include "spritefile/basic_export.h"
+#include "spritefile/picture_file.h"
 #include "startend/command_line.h"
 #include "startend/program.h"
 #include "testing/editor_checks.h"
@@ -69,7 +70,7 @@ TEST(EditorInvariants, RandomKeysOnAnOpenedFile) {
     for (int i = 0; i < width * height; ++i) sprite.pixels.push_back(static_cast<std::uint8_t>(colour(random)));
     const std::string path = folder.file("opened.bas");
     writeFile(path, programText(sprite));
-    ASSERT_EQ(prepareRun(path, run), "");
+    ASSERT_EQ(prepareRun(path, run, readPictureFile), "");
   });
 }
 

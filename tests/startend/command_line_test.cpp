@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <sstream>
 
 #include "machine/palette.h"
 #include "spritefile/basic_export.h"
 #include "spritefile/form_export.h"
 #include "spritefile/sprite_reader.h"
 #include "startend/command_line.h"
+#include "testing/command_line_run.h"
 #include "testing/headless_backend.h"
 #include "testing/test_support.h"
 
@@ -20,29 +20,6 @@ namespace qor::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// One run of qor with these arguments; a window, when one is asked for, is a headless
-// backend with the given script.
-struct Qor {
-  int status = -1;
-  std::string out, err;
-  bool windowOpened = false;
-
-  explicit Qor(std::vector<std::string> arguments, HeadlessBackend script = {}) {
-    arguments.insert(arguments.begin(), "qor");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::ostringstream outStream, errStream;
-    const auto open = [&](std::string&) -> std::unique_ptr<Backend> {
-      windowOpened = true;
-      return std::make_unique<HeadlessBackend>(script);
-    };
-    status = runCommandLine(static_cast<int>(arguments.size()), argv.data(), open, outStream, errStream);
-    out = outStream.str();
-    err = errStream.str();
-  }
-};
 
 const std::string kCat =
     "SCREEN 13\r\nline (x,y)-( 15 +x, 7 +y), 0 ,bf\r\nPSET ( 3 +x, 0 +y), 12 \r\nPSET ( 15 +x, 7 +y), 1 \r\n";

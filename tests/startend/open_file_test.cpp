@@ -5,6 +5,7 @@
 #include <random>
 
 #include "spritefile/form_export.h"
+#include "spritefile/picture_file.h"
 #include "startend/open_file.h"
 #include "testing/editor_fixture.h"
 
@@ -88,7 +89,7 @@ TEST(OpenFile, SavedAgainUnchangedGivesTheSameBytes) {
           const std::string path = folder.file("cat.bas"), saved = formText(sprite, {kind, transparent});
           writeFile(path, saved);
           HeadlessRun r;
-          ASSERT_EQ(prepareRun(path, r.run), "");
+          ASSERT_EQ(prepareRun(path, r.run, readPictureFile), "");
           EXPECT_EQ(r.run.params.Form, (SpriteForm{kind, transparent}));
           // Once the sprite is open the file is overwritten: only the save can give the bytes back.
           r.keys.mark([&] {
@@ -115,7 +116,7 @@ TEST(OpenFile, FileReformattedByABasicIdeOpens) {
   sprite.pixels[7 * 16 + 15] = 1;
   const FreshRun fresh(16, 8);
   HeadlessRun r;
-  ASSERT_EQ(prepareRun(path, r.run), "");
+  ASSERT_EQ(prepareRun(path, r.run, readPictureFile), "");
   r.keys.mark([&] { EXPECT_EQ(openedScreenFault(r, sprite, fresh), ""); }).key("s");
   EXPECT_EQ(r.start(), kScriptEnded);
   EXPECT_EQ(readFile(path),
@@ -128,7 +129,7 @@ TEST(OpenFile, EditingGoesOnFromTheFile) {
   const std::string path = folder.file("cat.bas");
   writeFile(path, "SCREEN 13\r\nline (px,py)-( 2 +px, 1 +py), 12 ,bf\r\nPSET ( 1 +px, 0 +py), 40 \r\n");
   HeadlessRun r;
-  ASSERT_EQ(prepareRun(path, r.run), "");
+  ASSERT_EQ(prepareRun(path, r.run, readPictureFile), "");
   r.keys.keys("+++d").idle().keypad(kTrapRight).key(" ").keypad(kTrapDown).key("d").key("s");
   EXPECT_EQ(r.start(), kScriptEnded);
   EXPECT_EQ(readFile(path), "SCREEN 13\r\nline (px,py)-( 2 +px, 1 +py), 12 ,bf\r\nPSET ( 1 +px, 0 +py), 3 \r\n")
@@ -141,7 +142,7 @@ TEST(OpenFile, MissingFileIsTheDialogsDefaultName) {
   TempFolder folder;
   const std::string path = folder.file("new.bas");
   HeadlessRun r;
-  ASSERT_EQ(prepareRun(path, r.run), "");
+  ASSERT_EQ(prepareRun(path, r.run, readPictureFile), "");
   EXPECT_TRUE(r.run.StartSprite.empty());
   r.keys.answer("4").answer("2").answer("").answer("").answer("").key("\r").key("s");
   EXPECT_EQ(r.start(), kScriptEnded);
@@ -150,7 +151,7 @@ TEST(OpenFile, MissingFileIsTheDialogsDefaultName) {
 
   HeadlessRun other;
   const std::string otherPath = folder.file("other.bas");
-  ASSERT_EQ(prepareRun(folder.file("unused.bas"), other.run), "");
+  ASSERT_EQ(prepareRun(folder.file("unused.bas"), other.run, readPictureFile), "");
   other.keys.answer("4").answer("2").answer(otherPath).answer("").answer("").key("\r").key("s");
   EXPECT_EQ(other.start(), kScriptEnded);
   EXPECT_EQ(other.run.params.OutputFileName, otherPath) << "an answer still names the file";

@@ -22,6 +22,7 @@
 
 #include "editor/editor.h"
 #include "machine/machine.h"
+#include "spritefile/picture_file.h"
 #include "startend/open_file.h"
 #include "startend/program.h"
 #include "testing/headless_backend.h"
@@ -113,7 +114,7 @@ struct HeadlessRun {
 void openInFolder(const fs::path& file, Run& session) {
   const fs::path name = file.filename();
   fs::copy_file(file, name, fs::copy_options::overwrite_existing);
-  const std::string refused = prepareRun(name.string(), session);
+  const std::string refused = prepareRun(name.string(), session, readPictureFile);
   if (!refused.empty()) throw std::runtime_error(refused);
 }
 

@@ -1,0 +1,35 @@
+#include "spritefile/picture_file.h"
+
+#include "spritefile/file_bytes.h"
+#include "spritefile/gif_bmp_decoder.h"
+#include "spritefile/png_decoder.h"
+
+namespace qor {
+namespace {
+
+// A compressed picture is smaller than its pixels; one this large would decode past
+// the limit.
+constexpr std::uint64_t kLargestPictureFile = kLargestDecoding;
+
+}  // namespace
+
+PictureReading readPicture(std::string_view bytes) {
+  switch (pictureFormatOf(bytes)) {
+    case PictureFormat::Png: return decodePng(bytes);
+    case PictureFormat::Gif:
+    case PictureFormat::Bmp: return decodeGifOrBmp(bytes, pictureFormatOf(bytes));
+    case PictureFormat::None: break;
+  }
+  PictureReading reading;
+  reading.fault = "expected a PNG, GIF or BMP picture";
+  return reading;
+}
+
+PictureReading readPictureFile(const std::string& path) {
+  std::string bytes;
+  PictureReading reading;
+  reading.fault = readWholeFile(path, kLargestPictureFile, "a picture", bytes);
+  return reading.ok() ? readPicture(bytes) : reading;
+}
+
+}  // namespace qor

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "spritefile/rgba_picture.h"
+
+namespace qor {
+
+// What reading a picture gave: the picture, or why it is not one ("expected ...").
+struct PictureReading {
+  RgbaPicture picture;
+  std::string fault;
+  bool ok() const { return fault.empty(); }
+};
+
+enum class PictureFormat { None, Png, Gif, Bmp };
+
+// The picture format that a file's first bytes announce; None for anything else,
+// sprite programs included.
+PictureFormat pictureFormatOf(std::string_view start);
+
+// The most memory a picture's pixels may take once decoded, as RGBA.
+inline constexpr std::uint64_t kLargestDecoding = 64ull << 20;
+
+// "" when a width x height picture may be decoded, otherwise why not: no pixels, or
+// more than kLargestDecoding.
+std::string decodingRefusal(std::uint64_t width, std::uint64_t height);
+
+// Whether count colours (RGB triples, stride bytes apart) are the 256-colour mode's
+// palette colours at the same indices, so that a picture's indices are its colours.
+bool holdsPaletteIndices(const std::uint8_t* colours, int count, int stride);
+
+}  // namespace qor
