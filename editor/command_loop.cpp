@@ -1,5 +1,6 @@
 #include "editor/command_loop.h"
 
+#include "editor/journal_keeper.h"
 #include "editor/movement.h"
 #include "editor/pass.h"
 #include "machine/keys.h"
@@ -24,17 +25,19 @@ void CommandLoop(Machine& machine, Run& run) {
   installArrowHandlers(editor);
   machine.watchRunState(run.state);
   const CloseAsksWhileEditing closeAsks(machine, run.history);
+  JournalKeeper journal(editor, run.recovery);
   const std::span<const PassStep> pass = editorPass();
   const int last = static_cast<int>(pass.size()) - 1, clampAndRedraw = stepNamed(kClampAndRedraw);
   int step = 0;
   for (;;) {
     const Next next = pass[static_cast<size_t>(step)].run(editor);
     const int finished = step;
+    journal.look();
     switch (next) {
       case Next::Step: step = step == last ? 0 : step + 1; break;
       case Next::Top: step = 0; break;
       case Next::Clamp: step = clampAndRedraw; break;
-      case Next::Leave: return;
+      case Next::Leave: journal.leave(); return;
     }
     if (machine.boundary(finished)) step = clampAndRedraw;
   }

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/sprite_history.h"
 #include "spritefile/sprite_form.h"
+#include "machine/recovery_folder.h"
 
 namespace qor {
 
@@ -44,6 +46,17 @@ struct EditorState {
   bool operator==(const EditorState&) const = default;
 };
 
+// Where a run keeps its recovery journal while the Sprite has unsaved changes; set
+// when the run claims the file it saves to. No journal while journal is "".
+struct RecoveryPlace {
+  std::string journal;       // the journal's path
+  std::string target;        // the absolute path of the file the run saves to
+  std::int64_t started = 0;  // when the run started, in seconds since 1970
+  bool onDisk = false;       // the journal is there already (one being recovered)
+  bool claimsFile = false;   // the run claims the file the dialog is given
+  std::shared_ptr<recovery::TargetLock> lock;  // held for the run's whole life
+};
+
 // Everything a run holds: owned by main (or a test) and passed by reference.
 struct Run {
   RunParameters params;
@@ -55,6 +68,9 @@ struct Run {
   // Why the last save failed, in words for the user; "" after one that succeeded.
   std::string SaveFailure;
   SpriteHistory history;  // every change to the Sprite, for undo and redo
+  // The StartSprite is a recovered one, saved nowhere yet: the run starts unsaved.
+  bool StartUnsaved = false;
+  RecoveryPlace recovery;
 };
 
 }  // namespace qor

@@ -51,6 +51,7 @@ void DrawEditorScreen(Machine& machine, Run& run) {
   Editor editor(machine, run);
   drawEditorFrame(editor);
   drawStartSprite(editor, run.StartSprite);
+  if (run.StartUnsaved) run.history.markUnsaved();
   showWindowTitle(editor);
   CommandLoop(machine, run);
 }

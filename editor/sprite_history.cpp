@@ -48,6 +48,7 @@ void SpriteHistory::record(const ChangeFacts& change, int spriteWidth, const std
                       change.gridRedrawn});
   ++done_;
   ++recordCount_;
+  ++version_;
 }
 
 std::size_t SpriteHistory::runsEnd(std::size_t change) const {
@@ -55,6 +56,7 @@ std::size_t SpriteHistory::runsEnd(std::size_t change) const {
 }
 
 SpriteHistory::Restored SpriteHistory::undo(const std::function<void(int index, int colour)>& paint) {
+  ++version_;
   const Change& c = changes_[--done_];
   for (std::size_t r = c.firstRun; r < runsEnd(done_); ++r)
     for (int k = 0; k < runs_[r].count; ++k) paint(runs_[r].first + k, runs_[r].oldColour);
@@ -62,6 +64,7 @@ SpriteHistory::Restored SpriteHistory::undo(const std::function<void(int index, 
 }
 
 SpriteHistory::Restored SpriteHistory::redo(const std::function<void(int index, int colour)>& paint) {
+  ++version_;
   const Change& c = changes_[done_];
   for (std::size_t r = c.firstRun; r < runsEnd(done_); ++r)
     for (int k = 0; k < runs_[r].count; ++k) paint(runs_[r].first + k, c.colour);

@@ -57,6 +57,10 @@ class SpriteHistory {
   // The Sprite as it is now has been saved; unsavedChanges() holds while it differs
   // from the one last saved (or from the one the run started with, before any save).
   void markSaved() { saved_ = done_; }
+  // The Sprite the run started with was saved nowhere (a recovered one).
+  void markUnsaved() { saved_ = kNever; }
+  // Counts every change, undo and redo, to tell that the Sprite may have changed.
+  std::uint64_t version() const { return version_; }
   bool unsavedChanges() const { return done_ != saved_; }
 
   // Bytes held, capacity included.
@@ -86,6 +90,7 @@ class SpriteHistory {
   std::uint64_t recordCount_ = 0;
   std::size_t done_ = 0;   // changes_[0 .. done_) are in effect
   std::size_t saved_ = 0;  // done_ at the last save; kNever once that state is gone
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace qor

@@ -35,7 +35,7 @@ void Files::openOutput(std::string_view name, OpenFor how) {
   if (faults.at == FileFaults::At::Open) throw FileError(faults.message);
   keepWriteSignalsAway();
   if (how == OpenFor::ReplaceWhole) {
-    whole_ = std::make_unique<WholeFileWrite>(path, WholeFileOptions{faults.noUnnamedFiles});
+    whole_ = std::make_unique<WholeFileWrite>(path, WholeFileOptions{faults.noUnnamedFiles, beforeRewriteInPlace});
     return;
   }
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,8 @@ class Files {
   void tryOut(std::string_view name);
 
   FileFaults faults;
+  // Given to every ReplaceWhole output (see WholeFileOptions).
+  std::function<void()> beforeRewriteInPlace;
 
  private:
   [[noreturn]] void fail(int error);

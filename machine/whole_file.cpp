@@ -200,6 +200,7 @@ void WholeFileWrite::putBesideInPlace(std::string_view contents) {
 }
 
 void WholeFileWrite::rewriteInPlace(std::string_view contents) {
+  if (options_.beforeRewriteInPlace) options_.beforeRewriteInPlace();
   struct stat old {};
   if (::fstat(fd_, &old) != 0) fail(errno);
   const auto length = static_cast<off_t>(contents.size());

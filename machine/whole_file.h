@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,9 @@ namespace qor {
 
 struct WholeFileOptions {
   bool noUnnamedFiles = false;  // as on a file system that cannot make unnamed files
+  // Run before a rewrite in place changes the old file's first byte, so that what is
+  // being saved is kept elsewhere until the rewrite is on the disk.
+  std::function<void()> beforeRewriteInPlace;
 };
 
 // One write of a whole file in place of the file a name stands for (the file a link

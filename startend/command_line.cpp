@@ -16,6 +16,7 @@
 #include "startend/form_conversion.h"
 #include "startend/open_file.h"
 #include "startend/program.h"
+#include "startend/recovery.h"
 
 namespace qor {
 namespace {
@@ -145,8 +146,10 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                                     {"background", required_argument, nullptr, 'b'},
                                     {"dither", required_argument, nullptr, 'd'},
                                     {"fit", no_argument, nullptr, 'F'},
+                                    {"recover", no_argument, nullptr, 'R'},
+                                    {"discard", no_argument, nullptr, 'D'},
                                     {nullptr, 0, nullptr, 0}};
-  bool help = false, version = false, png = false, transparent = false, import = false, fit = false;
+  bool help = false, version = false, png = false, transparent = false, import = false, fit = false, recover = false, discard = false;
   const char* scale = nullptr;
   const char* form = nullptr;
   const char *names = nullptr, *background = nullptr, *dither = nullptr;
@@ -165,6 +168,8 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
       case 'b': background = optarg; break;
       case 'd': dither = optarg; break;
       case 'F': fit = true; break;
+      case 'R': recover = true; break;
+      case 'D': discard = true; break;
       case ':': return wrong(std::string(argv[optind - 1]) + " needs a value");
       default: return wrong("unknown option " + (optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1]));
     }
@@ -211,6 +216,11 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
       return wrong("--scale takes a whole number from 1 to " + std::to_string(kLargestScale));
   } else if (scale) {
     return wrong("--scale goes with --png");
+  } else if (recover || discard) {
+    if (recover && discard) return wrong("--recover or --discard, not both");
+    if (operands > 1 || (discard && operands != 1)) return wrong(recover ? "--recover takes one file or none" : "--discard takes one file");
+    line.action = recover ? CommandLine::Action::Recover : CommandLine::Action::Discard;
+    if (operands == 1 && (line.file = argv[optind]).empty()) return wrong("the file name is empty");
   } else if (operands > 1) {
     return wrong("one file at a time");
   } else if (operands == 1) {
@@ -226,6 +236,8 @@ std::string usageText() {
          "       qor --form pset|data|rle [--transparent] FILE OUT.bas\n"
          "       qor --import IMAGE OUT.bas [--names X,Y] [--background N]\n"
          "                  [--dither none|ordered|diffusion] [--fit]\n"
+         "       qor --recover [FILE]\n"
+         "       qor --discard FILE\n"
          "Draw a 256-colour sprite and save it as a BASIC program.\n"
          "\n"
          "  FILE             open the sprite program FILE in the editor; when there is no\n"
@@ -244,6 +256,9 @@ std::string usageText() {
          "  --background N   with --import: the background colour (0 to 255)\n"
          "  --dither WAY     with --import: none, ordered or diffusion\n"
          "  --fit            with --import: shrink a picture larger than 60 x 42\n"
+         "  --recover        list the unsaved changes of runs that ended unexpectedly\n"
+         "  --recover FILE   open those of FILE in the editor, to be saved to FILE\n"
+         "  --discard FILE   drop those of FILE\n"
          "  -h, --help       show this help\n"
          "  --version        show the version\n"
          "\n"
@@ -261,11 +276,28 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
     case CommandLine::Action::Picture: return writePicture(line, err);
     case CommandLine::Action::Convert: return convertForm(line.file, line.program, line.form, err);
     case CommandLine::Action::Import: return importPicture(line, err);
+    case CommandLine::Action::Discard:
+      if (const std::string refused = discardJournals(line.file); !refused.empty()) {
+        err << "qor: " << refused << "\n";
+        return 2;
+      }
+      return 0;
+    case CommandLine::Action::Recover:
+      if (line.file.empty()) return listJournals(out);
+      break;
     case CommandLine::Action::Edit: break;
   }
   Run run;
+  run.recovery.claimsFile = true;
   if (!line.file.empty()) {
-    const std::string refused = prepareRun(line.file, run, readPictureFile);
+    std::string refused, notice;
+    if (line.action == CommandLine::Action::Recover) {
+      refused = prepareRecovery(line.file, run);
+    } else {
+      refused = prepareRun(line.file, run, readPictureFile);
+      if (refused.empty()) refused = claimFile(line.file, run, notice);
+    }
+    if (!notice.empty()) err << "qor: " << notice << "\n";
     if (!refused.empty()) {
       err << "qor: " << refused << "\n";
       return 2;

@@ -13,10 +13,12 @@ namespace qor {
 
 // What the command line asks for.
 struct CommandLine {
-  enum class Action { Edit, Help, Version, Picture, Convert, Import, Wrong };
+  // Recover: the journal of FILE in the editor, or with no FILE the list of journals.
+  // Discard: the journals of FILE removed.
+  enum class Action { Edit, Help, Version, Picture, Convert, Import, Recover, Discard, Wrong };
   Action action = Action::Edit;
   // Edit: the file to open ("" for the dialog); Picture, Convert: the sprite; Import:
-  // the picture
+  // the picture; Recover, Discard: the file whose unsaved changes they concern.
   std::string file;
   std::string picture;  // Picture: the PNG to write
   int scale = 1;        // Picture: screen pixels across one sprite pixel

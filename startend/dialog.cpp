@@ -34,7 +34,7 @@ bool probeOutputFile(Files& files, const std::string& name) {
   }
 }
 
-void runDialog(Machine& machine, RunParameters& params) {
+void runDialog(Machine& machine, RunParameters& params, const std::function<bool(const std::string& name)>& accept) {
   Screen& screen = machine.screen;
   screen.setMode(kTextMode);
   screen.print(dialog_texts::kNotice, true);
@@ -47,7 +47,7 @@ void runDialog(Machine& machine, RunParameters& params) {
   do {
     screen.setTextColour(7);
     params.OutputFileName = textOr(machine, dialog_texts::kFilePrompt, defaultFile.c_str());
-  } while (!probeOutputFile(machine.files, params.OutputFileName));
+  } while (!probeOutputFile(machine.files, params.OutputFileName) || (accept && !accept(params.OutputFileName)));
   machine.setTitle(windowTitle({params.OutputFileName, false, ""}));
   params.XVarName = textOr(machine, dialog_texts::kXVarPrompt, "x");
   params.YVarName = textOr(machine, dialog_texts::kYVarPrompt, "y");

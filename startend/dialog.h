@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <string>
+
 #include "editor/editor.h"
 #include "machine/machine.h"
 
@@ -7,8 +10,10 @@ namespace qor {
 // The start-up dialog: asks for the sprite's size, the output file name and the two
 // variable names, tries out the file name, waits for a key and switches to the
 // 320 x 200 mode with a blank screen. An empty file name gives the OutputFileName the
-// parameters come with ("noname.bas" in a fresh run).
-void runDialog(Machine& machine, RunParameters& params);
+// parameters come with ("noname.bas" in a fresh run). A name the probe accepts is
+// asked for again when accept (if given) refuses it.
+void runDialog(Machine& machine, RunParameters& params,
+               const std::function<bool(const std::string& name)>& accept = nullptr);
 
 // Whether a file can be written under the name, leaving the file system as it was:
 // a new file is created and deleted again, an existing one is opened for writing

@@ -4,12 +4,15 @@
 #include "machine/program_end.h"
 #include "startend/closing_screen.h"
 #include "startend/dialog.h"
+#include "startend/recovery.h"
 
 namespace qor {
 
 int runProgram(Machine& machine, Run& run) {
   try {
-    if (run.StartSprite.empty())
+    if (run.StartSprite.empty() && run.recovery.claimsFile)
+      runDialog(machine, run.params, [&](const std::string& name) { return claimInDialog(machine, name, run); });
+    else if (run.StartSprite.empty())
       runDialog(machine, run.params);
     else
       machine.screen.setMode(kMode320);

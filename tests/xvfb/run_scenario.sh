@@ -55,6 +55,8 @@ scenario_tool=$build/tests/xvfb/qor_scenario
 xhelper=$build/tests/xvfb/qor_xhelper
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qor_scenario_run.XXXXXX")
+# The program's recovery journals stay with the test.
+export XDG_STATE_HOME=$work/state
 failed=0
 # shellcheck disable=SC2317  # run by the trap
 cleanup() {

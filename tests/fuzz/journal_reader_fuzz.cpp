@@ -1,0 +1,35 @@
+// Fuzzes the recovery journal's reader with any text: it never crashes, every refusal
+// says what was expected, and a journal it accepts is written again as the very same
+// head with a sprite that reads back the same.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "spritefile/basic_export.h"
+#include "spritefile/recovery_journal.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const qor::JournalReading reading = qor::readJournal(text);
+  if (!reading.ok()) {
+    if (reading.line < 0 || !reading.fault.starts_with("expected ")) fail("refusal", reading.fault);
+    return 0;
+  }
+  if (reading.target.empty() || reading.target[0] != '/' || reading.started < 0) fail("accepted a bad head", text);
+  const std::string again = qor::journalText(reading.target, reading.started, qor::programText(reading.sprite));
+  const qor::JournalReading reread = qor::readJournal(again);
+  if (!reread.ok()) fail("its journal written again is refused", reread.fault);
+  if (reread.target != reading.target || reread.started != reading.started || !(reread.sprite == reading.sprite))
+    fail("its journal written again reads otherwise", again);
+  return 0;
+}
