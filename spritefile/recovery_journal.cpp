@@ -87,6 +87,7 @@ JournalReading readJournal(std::string_view text) {
   SpriteReading sprite = readSprite(text);
   if (!sprite.ok()) return fault(sprite.line > 0 ? sprite.line + kHeadLines : 0, sprite.fault);
   reading.sprite = std::move(sprite.sprite);
+  reading.form = sprite.form;
   return reading;
 }
 

@@ -7,8 +7,8 @@
 
 namespace qor {
 
-// A recovery journal: the unsaved sprite of a run as a sprite program in the form a
-// save writes, after a short head that names the file the run saves to (its absolute
+// A recovery journal: the unsaved sprite of a run as the sprite program a save of it
+// would write (in the file's form), after a short head that names the file the run saves to (its absolute
 // path) and the time the run started:
 //
 //   QOR recovery journal
@@ -24,6 +24,7 @@ struct JournalReading {
   std::string target;
   std::int64_t started = 0;
   Sprite sprite;
+  SpriteForm form;    // the form its program is written in
   int line = 0;       // the line of the fault in the journal, counted from 1; 0: the whole
   std::string fault;  // "expected ..."; "" when read
   bool ok() const { return fault.empty(); }

@@ -161,6 +161,7 @@ std::string prepareRecovery(const std::string& file, Run& run) {
   run.params.XVarName = r.sprite.xName;
   run.params.YVarName = r.sprite.yName;
   run.params.OutputFileName = name;
+  run.params.Form = r.form;
   run.state.BackgroundColour = r.sprite.background;
   run.StartSprite = r.sprite.pixels;
   run.StartUnsaved = true;

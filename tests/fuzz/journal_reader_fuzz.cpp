@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "spritefile/basic_export.h"
+#include "spritefile/form_export.h"
 #include "spritefile/recovery_journal.h"
 
 namespace {
@@ -26,10 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     return 0;
   }
   if (reading.target.empty() || reading.target[0] != '/' || reading.started < 0) fail("accepted a bad head", text);
-  const std::string again = qor::journalText(reading.target, reading.started, qor::programText(reading.sprite));
+  const std::string again = qor::journalText(reading.target, reading.started, qor::formText(reading.sprite, reading.form));
   const qor::JournalReading reread = qor::readJournal(again);
   if (!reread.ok()) fail("its journal written again is refused", reread.fault);
-  if (reread.target != reading.target || reread.started != reading.started || !(reread.sprite == reading.sprite))
+  if (reread.target != reading.target || reread.started != reading.started || !(reread.sprite == reading.sprite) ||
+      !(reread.form == reading.form))
     fail("its journal written again reads otherwise", again);
   return 0;
 }
