@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "spritefile/picture_file.h"
 #include "startend/open_file.h"
 #include "startend/recovery.h"
 #include "testing/test_support.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   }
   test::HeadlessRun r;
   std::string notice;
-  if (!prepareRun(argv[1], r.run).empty() || !claimFile(argv[1], r.run, notice).empty()) return 2;
+  if (!prepareRun(argv[1], r.run, readPictureFile).empty() || !claimFile(argv[1], r.run, notice).empty()) return 2;
   r.keys.keys("+b").key("s");
   return r.start() == kScriptEnded ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "machine/recovery_folder.h"
 #include "spritefile/basic_export.h"
 #include "spritefile/recovery_journal.h"
+#include "spritefile/picture_file.h"
 #include "startend/open_file.h"
 #include "startend/recovery.h"
 #include "testing/command_line_run.h"
@@ -127,7 +128,7 @@ TEST(Recovery, SecondRunOnAFileALiveRunEdits) {
   RecoveryScene scene;
   HeadlessRun first;
   std::string notice;
-  ASSERT_EQ(prepareRun("cat.bas", first.run), "");
+  ASSERT_EQ(prepareRun("cat.bas", first.run, readPictureFile), "");
   ASSERT_EQ(claimFile("cat.bas", first.run, notice), "");
   first.keys.idle(1).keys("++ ").idle(60);
   first.keys.mark([&] {
