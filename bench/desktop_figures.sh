@@ -15,6 +15,11 @@
 # - key to frame: 300 presses of + and - in turn, each timed from just before the key
 #   is sent to the window (as xdotool key --window sends it) until a read of the
 #   DrawSwatch's middle pixel shows the change (a read takes about 0.05 ms);
+# - paint key to whole frame: 300 presses of space (paint) and d (erase) in turn, timed
+#   in the same way until the CellSwatch, the last part of the screen a paint changes,
+#   shows the change;
+# - a palette sweep's wall time at 960 x 720 while q, which changes nothing, is pressed
+#   every 20 ms;
 # - at window sizes 960 x 720, 1920 x 1080 and 3840 x 2160: the wall time of a palette
 #   sweep ("." from the start: 29 steps, the last step's frame seen on the swatch), the
 #   CPU time of that sweep divided by its 29 frames, and key to frame as above.
@@ -60,11 +65,14 @@ window_point() {
     printf "%d %d", int((w - aw) / 2) + int((2 * x + 1) * aw / 640), int((h - ah) / 2) + int((2 * y + 1) * ah / 400) }'
 }
 
-key_to_frame() {  # $1 name, $2 x $3 window size
-  local point
-  point=$(window_point 267 113 "$2" "$3")
+# $1 name, $2 x $3 window size; then the keys pressed in turn, and where the change is
+# seen (the DrawSwatch unless told): key_to_frame NAME W H [X Y KEY...]
+key_to_frame() {
+  local point keys=(plus minus)
+  point=$(window_point "${4:-267}" "${5:-113}" "$2" "$3")
+  [ $# -gt 5 ] && keys=("${@:6}")
   # shellcheck disable=SC2086
-  "$xhelper" latency "$WINDOW" $point "$presses" plus minus |
+  "$xhelper" latency "$WINDOW" $point "$presses" "${keys[@]}" |
     awk -v name="$1" '/^key to frame/ { print name, $5 }' >>"$results"
 }
 
@@ -92,6 +100,17 @@ for run in $(seq 1 "$runs"); do
   record vmhwm "$(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' /proc/"$QOR_PID"/status)"
   record threads "$(awk '/^Threads:/ { print $2 }' /proc/"$QOR_PID"/status)"
   key_to_frame key-to-frame 960 720
+  # The DrawColour is the background's at the start: one + paints in another colour.
+  xdotool key --window "$WINDOW" plus
+  sleep 0.1
+  key_to_frame paint-to-frame 960 720 267 145 space d
+  xdotool key --window "$WINDOW" minus
+  xdotool key --window "$WINDOW" --delay 20 minus minus minus minus
+  sleep 0.3
+  # shellcheck disable=SC2046
+  read -r sweep_ms changes < <("$xhelper" sweep "$WINDOW" $(window_point 267 113 960 720) period q)
+  record sweep-with-keys "$sweep_ms"
+  record sweep-frames-with-keys "$changes"
   for size in "${sizes[@]}"; do
     width=${size%x*} height=${size#*x}
     xdotool windowmove --sync "$WINDOW" 0 0 windowsize --sync "$WINDOW" "$width" "$height"
@@ -166,6 +185,9 @@ figure first-frame ms "exec to the first drawn frame"
 figure first-frame-user-first ms "exec to the first drawn frame as an ordinary user, the first start"
 figure first-frame-user ms "exec to the first drawn frame as an ordinary user, later starts"
 figure key-to-frame ms "key to frame at 960 x 720 ($presses presses)"
+figure paint-to-frame ms "paint key to whole frame at 960 x 720 ($presses presses)"
+figure sweep-with-keys ms "sweep's wall time at 960 x 720 with q pressed every 20 ms"
+figure sweep-frames-with-keys "" "sweep frames seen at 960 x 720 with q pressed every 20 ms"
 for size in "${sizes[@]}"; do
   figure "sweep-$size" ms "sweep's wall time at $size"
   figure "sweep-frames-$size" "" "sweep frames seen at $size"

@@ -39,7 +39,11 @@ void CommandLoop(Machine& machine, Run& run) {
       case Next::Clamp: step = clampAndRedraw; break;
       case Next::Leave: journal.leave(); return;
     }
-    if (machine.boundary(finished)) step = clampAndRedraw;
+    // The end of a pass that no trapped press interrupts has drawn all a press changed.
+    if (machine.boundary(finished))
+      step = clampAndRedraw;
+    else if (finished == last && next == Next::Step)
+      machine.passDrawn();
   }
 }
 

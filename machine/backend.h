@@ -52,11 +52,20 @@ enum class Pace {
   // Something may still change without input: show the screen, then wait for the next
   // display frame or for input.
   NextFrame,
+  // The program moves by itself: a pass that took no input changed the screen (a
+  // palette sweep), and it goes on until a pass changes nothing. Show the screen, then
+  // wait for the next display frame whatever arrives meanwhile, so that it moves one
+  // pass a frame.
+  InMotion,
   // A fixed point: since the key read before, no input was taken and neither the
   // screen nor the run's state changed, so every pass from here is the same until input
   // arrives. Show the screen, then wait for input (a key, an expose, a resize), or for
   // the next blink of the text cursor while one shows.
   UntilInput,
+  // A press was taken, and the pass that took it went back to its top before it drew
+  // everything the press changed: the screen is not shown yet and nothing is waited
+  // for, so that the first frame after the press shows its whole effect.
+  KeepDrawing,
 };
 
 // The thin part that differs between the window and the tests: it shows the screen,
@@ -70,6 +79,10 @@ class Backend {
   virtual std::optional<InputEvent> poll(PollPoint where) = 0;
   // Nothing is waiting at a key read: show the screen, then wait as pace says.
   virtual void idle(const Screen& screen, Pace pace) = 0;
+  // A press is waiting at a key read while the program is in motion
+  // (Pace::InMotion): show the screen and wait for the next display frame before the
+  // press is taken, so that the program moves one pass a frame whatever input arrives.
+  virtual void beforePress(const Screen&) {}
   // Shows the screen at once, before work that may take a while (a save to slow storage).
   virtual void show(const Screen&) {}
   // The window's title.

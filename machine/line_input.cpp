@@ -76,10 +76,8 @@ std::string Machine::readLine(std::string_view prompt) {
     field.show(text, caret);
     const std::string key = [&] {
       if (!typedAhead_.empty()) return readKey();
-      const auto event = backend_.poll(PollPoint::LineInput);
-      if (event) return take(*event).key;
-      idle();
-      return std::string();
+      const auto event = poll(PollPoint::LineInput);
+      return event ? take(*event).key : std::string();
     }();
     if (key.empty()) continue;
     if (key == keys::kF1) {

@@ -15,6 +15,8 @@ void Machine::reportProblem(std::string_view text) { *problems_ << "qor: " << te
 Input Machine::take(const InputEvent& event) {
   ++inputs_;
   int trap = event.trap;
+  pressUndrawn_ = true;
+  boundarySincePress_ = false;
   switch (event.kind) {
     case InputEvent::Kind::Break: breakReport();
     case InputEvent::Kind::Pointer: return {"", event.pointer};
@@ -43,18 +45,21 @@ Input Machine::readInput() {
     typedAhead_.pop_front();
     return input;
   }
-  const auto event = backend_.poll(PollPoint::KeyRead);
-  if (!event) {
-    idle();
-    return {};
-  }
-  return take(*event);
+  const auto event = poll(PollPoint::KeyRead);
+  return event ? take(*event) : Input{};
 }
 
-void Machine::idle() {
-  const Pace now = pace();
+std::optional<InputEvent> Machine::poll(PollPoint where) {
+  Pace paced = pace();
+  auto event = backend_.poll(where);
+  if (event) {
+    if (paced == Pace::InMotion) backend_.beforePress(screen);
+    return event;
+  }
   // Work that is due soon wants the read back by then, not at the next input.
-  backend_.idle(screen, dueTask_ ? Pace::NextFrame : now);
+  if (dueTask_ && paced == Pace::UntilInput) paced = Pace::NextFrame;
+  backend_.idle(screen, paced);
+  return event;
 }
 
 void Machine::runDueWork() {
@@ -90,14 +95,27 @@ void Machine::help() {
 
 // The program is deterministic: a pass that took no input and left the screen, the
 // traps and the run's state as they were at the key read before will run again the
-// same, and so will every pass after it, until input arrives.
+// same, and so will every pass after it, until input arrives. A pass that took no input
+// and changed the screen sets the program in motion, until one that took none leaves
+// the screen as it was. The first key read after a press that no pass has drawn whole
+// yet goes on at once, and the pass it starts counts as the press's own.
 Pace Machine::pace() {
-  bool changed = inputs_ != inputsAtIdle_ || !typedAhead_.empty() || !trappedPresses_.empty();
-  inputsAtIdle_ = inputs_;
-  if (screenAtIdle_.update(screen)) changed = true;
+  const bool input = inputs_ != inputsAtIdle_ || !typedAhead_.empty() || !trappedPresses_.empty();
+  const bool screenChanged = screenAtIdle_.update(screen);
+  bool changed = input || screenChanged;
   if (trapOn_ != trapsAtIdle_) trapsAtIdle_ = trapOn_, changed = true;
   if (runStateChanged_ && runStateChanged_()) changed = true;
-  return changed ? Pace::NextFrame : Pace::UntilInput;
+  if (pressUndrawn_ && boundarySincePress_) {
+    pressUndrawn_ = false;
+    return Pace::KeepDrawing;
+  }
+  inputsAtIdle_ = inputs_;
+  if (!changed) {
+    inMotion_ = false;
+    return Pace::UntilInput;
+  }
+  if (!input) inMotion_ = screenChanged;
+  return inMotion_ ? Pace::InMotion : Pace::NextFrame;
 }
 
 std::string Machine::waitForKey() {
@@ -118,6 +136,7 @@ void Machine::trapOff(int trap) {
 
 bool Machine::boundary(int step) {
   boundaryStep_ = step;
+  boundarySincePress_ = true;
   if (trappedPresses_.empty()) {
     if (const auto event = backend_.poll(PollPoint::Boundary)) {
       Input input = take(*event);

@@ -90,6 +90,10 @@ class Machine {
   // A boundary between two steps: takes input that has arrived and, when a trapped
   // press is waiting, runs its handler and returns true. step numbers the boundary.
   bool boundary(int step = 0);
+  // The editor's pass has drawn everything the presses taken before it changed. A
+  // pass that goes back to its top before that leaves a press half drawn: the key read
+  // that follows goes on without showing the screen (Pace::KeepDrawing).
+  void passDrawn() { pressUndrawn_ = false; }
   // The number of the boundary the machine came to last.
   int boundaryStep() const { return boundaryStep_; }
 
@@ -127,8 +131,10 @@ class Machine {
   // Returns the key string of a press that the key read takes at once.
   Input take(const InputEvent& event);
   std::string readLine(std::string_view prompt);
-  // A read found nothing: the backend shows the screen and waits as the pace says.
-  void idle();
+  // A key read of the backend: the press that has arrived, or nothing, paced as the
+  // pass before asks; where nothing has arrived the backend shows the screen and
+  // waits as the pace says.
+  std::optional<InputEvent> poll(PollPoint where);
   Pace pace();
   [[noreturn]] void reportAndEnd(std::string_view text, int status);
   void runDueWork();
@@ -140,10 +146,14 @@ class Machine {
   std::array<bool, 4> trapOn_{};
   std::array<std::function<void()>, 4> handlers_;
   // What the key read before this one left, to tell a fixed point.
-  std::uint64_t inputs_ = 0, inputsAtIdle_ = 0;
+  // The run's start counts as input: what it draws before its first key read is no motion.
+  std::uint64_t inputs_ = 1, inputsAtIdle_ = 0;
   ScreenSnapshot screenAtIdle_;
   std::array<bool, 4> trapsAtIdle_{};
   std::function<bool()> runStateChanged_;
+  // A press was taken, a boundary came after it, and no pass has been drawn since.
+  bool pressUndrawn_ = false, boundarySincePress_ = false;
+  bool inMotion_ = false;  // see Pace::InMotion
   std::string title_;
   std::function<void(Screen&)> drawHelp_;
   int boundaryStep_ = 0;

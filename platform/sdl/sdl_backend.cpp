@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/render.h"
-#include "machine/screen_snapshot.h"
 #include "platform/letterbox.h"
+#include "platform/pacing/pacer.h"
+#include "platform/pacing/rendered_picture.h"
 #include "platform/sdl/compose_cache.h"
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/no_window.h"
@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kDefaultWidth = 960, kDefaultHeight = 720;
 constexpr int kSmallestWidth = 320, kSmallestHeight = 240;
-constexpr std::uint64_t kBlinkMs = 530;
 // How long a hidden or minimised window waits for events at a time.
 constexpr int kHiddenWaitMs = 100;
 // The most pixels the window's surface may have (those of a 7680 x 4320 display).
@@ -40,18 +39,14 @@ struct SdlBackend::State {
   std::uint32_t endSignalEvent = 0;  // the event type of SIGTERM, SIGHUP and SIGINT
   sdl::KeyTranslator keys;
 
-  ScreenSnapshot rendered;  // the screen `picture` was drawn from
-  bool renderedCaret = false;
-  Picture picture;
+  RenderedPicture picture;
   sdl::SurfacePainter painter;
   bool painted = false;  // the surface shows `picture` as it is now
   std::unique_ptr<sdl::X11Presenter> x11;  // nothing: the window's own surface is used
   bool pushAll = true;  // the whole surface has to go to the display, changed or not
 
   std::uint64_t ticksPerSecond = 1;
-  std::uint64_t framePeriod = 1;  // in performance counter ticks
-  std::uint64_t nextFrame = 0;
-  std::uint64_t blinkStart = 0;   // in milliseconds
+  Pacer pacer{1000.0 / 60, 0};
   int windowedWidth = 0, windowedHeight = 0;  // the window's size before full screen
 
   ~State() {
@@ -69,9 +64,7 @@ struct SdlBackend::State {
   bool windowShown() const {
     return (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
   }
-  bool caretPhase(const Screen& screen) const {
-    return screen.inputCursorShown() && ((SDL_GetTicks64() - blinkStart) / kBlinkMs) % 2 == 0;
-  }
+  Millis now() const { return static_cast<Millis>(SDL_GetPerformanceCounter()) * 1000 / static_cast<Millis>(ticksPerSecond); }
   void forgetPainted() {
     painter.forget();
     painted = false;
@@ -80,8 +73,8 @@ struct SdlBackend::State {
   void toggleFullScreen();
   bool withinLargestArea();
   void present(const Screen& screen);
-  void waitForFrame();
-  void waitForInput(const Screen& screen);
+  // Waits as step says, step being given at the time from.
+  void wait(const PaceStep& step, Millis from);
 };
 
 void SdlBackend::State::handle(const SDL_Event& event) {
@@ -111,7 +104,7 @@ void SdlBackend::State::handle(const SDL_Event& event) {
       const size_t before = queue.size();
       keys.translate(event, queue);
       // The cursor shows steadily while typing goes on.
-      if (queue.size() != before) blinkStart = SDL_GetTicks64();
+      if (queue.size() != before) pacer.typed(now());
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -137,10 +130,10 @@ void SdlBackend::State::pointer(PointerEvent::Action action, bool secondary, int
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
   const Letterbox area = Letterbox::of(width, height);
-  if (area.width <= 0 || area.height <= 0 || picture.width <= 0) return;
+  if (area.width <= 0 || area.height <= 0 || picture.picture().width <= 0) return;
   InputEvent event{InputEvent::Kind::Pointer, "", 0};
-  event.pointer = {action, secondary, Letterbox::shownAt(x - area.x, picture.width, area.width),
-                   Letterbox::shownAt(y - area.y, picture.height, area.height)};
+  event.pointer = {action, secondary, Letterbox::shownAt(x - area.x, picture.picture().width, area.width),
+                   Letterbox::shownAt(y - area.y, picture.picture().height, area.height)};
   queue.push_back(std::move(event));
 }
 
@@ -167,7 +160,7 @@ void SdlBackend::State::measureFramePeriod() {
   const int display = SDL_GetWindowDisplayIndex(window);
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0) rate = mode.refresh_rate;
   if (rate <= 0) rate = 60;
-  framePeriod = std::max<std::uint64_t>(1, ticksPerSecond / static_cast<std::uint64_t>(rate));
+  pacer.setFramePeriod(1000.0 / rate);
 }
 
 // Whether the window is small enough to be given a surface: no larger than all the
@@ -203,13 +196,7 @@ bool SdlBackend::State::withinLargestArea() {
 // changed, and only the parts of the window that show a change go to the display.
 void SdlBackend::State::present(const Screen& screen) {
   if (!windowShown()) return;
-  const bool caret = caretPhase(screen);
-  if (!rendered.matches(screen) || caret != renderedCaret) {
-    render(screen, picture, caret);
-    rendered.take(screen);
-    renderedCaret = caret;
-    painted = false;
-  }
+  if (picture.update(screen, pacer.caretShown(screen, now()))) painted = false;
   if (!withinLargestArea()) return;
   bool renewed = false;
   SDL_Surface* surface = x11 ? x11->surface(renewed) : SDL_GetWindowSurface(window);
@@ -217,7 +204,7 @@ void SdlBackend::State::present(const Screen& screen) {
   if (renewed) forgetPainted();
   // A picture already painted into the same surface has nothing left to compare.
   std::vector<SDL_Rect> changed;
-  if (!painted) painter.paint(picture, surface, changed);
+  if (!painted) painter.paint(picture.picture(), surface, changed);
   painted = true;
   if (x11) {
     if (pushAll || !changed.empty()) x11->push(pushAll ? nullptr : changed.data(), pushAll ? 0 : static_cast<int>(changed.size()));
@@ -229,30 +216,27 @@ void SdlBackend::State::present(const Screen& screen) {
   pushAll = false;
 }
 
-// Waits until the next frame is due or an event arrives, keeping a steady beat.
-void SdlBackend::State::waitForFrame() {
-  std::uint64_t now = SDL_GetPerformanceCounter();
-  if (now >= nextFrame) {
-    nextFrame += framePeriod;
-    if (nextFrame <= now) nextFrame = now + framePeriod;  // fallen behind: start the beat again
-  }
-  const std::uint64_t ticks = nextFrame - now;
-  const int ms = static_cast<int>((ticks * 1000 + ticksPerSecond - 1) / ticksPerSecond);
+// Waits as the pacer says, taking the events that arrive meanwhile. SDL takes the time
+// already spent off a wait in whole milliseconds, which can end it a millisecond early:
+// one more is waited, so that a blink of the text cursor costs one wake-up.
+void SdlBackend::State::wait(const PaceStep& step, Millis from) {
   SDL_Event event;
-  if (ms > 0 && SDL_WaitEventTimeout(&event, ms)) handle(event);
-}
-
-// Waits for an event, or, while the text cursor shows, for its next blink.
-void SdlBackend::State::waitForInput(const Screen& screen) {
-  SDL_Event event;
-  if (!screen.inputCursorShown()) {
-    if (SDL_WaitEvent(&event)) handle(event);
-    return;
+  const Millis due = from + step.ms;
+  switch (step.wait) {
+    case PaceStep::Wait::None: return;
+    case PaceStep::Wait::Input:
+      if (step.ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, std::max(0, static_cast<int>(std::ceil(due - now()))) + 1))
+        handle(event);
+      return;
+    case PaceStep::Wait::FrameOrInput:
+      if (due > now() && SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(due - now())))) handle(event);
+      return;
+    case PaceStep::Wait::Frame:
+      // An event does not end the wait for the frame.
+      for (Millis left = due - now(); left > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(left))); left = due - now())
+        handle(event);
+      return;
   }
-  // SDL takes the time already spent off the wait in whole milliseconds, which can end
-  // it a millisecond before the blink and cost a second wake-up: one more is waited.
-  const std::uint64_t sinceBlink = (SDL_GetTicks64() - blinkStart) % kBlinkMs;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(kBlinkMs - sinceBlink + 1))) handle(event);
 }
 
 namespace {
@@ -316,9 +300,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   SDL_SetWindowMinimumSize(state->window, kSmallestWidth, kSmallestHeight);
   state->x11 = sdl::X11Presenter::open(state->window);
   state->ticksPerSecond = SDL_GetPerformanceFrequency();
+  state->pacer = Pacer(1000.0 / 60, state->now());
   state->measureFramePeriod();
-  state->nextFrame = SDL_GetPerformanceCounter();
-  state->blinkStart = SDL_GetTicks64();
   SDL_StartTextInput();
   return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(state)));
 }
@@ -341,20 +324,29 @@ std::optional<InputEvent> SdlBackend::poll(PollPoint where) {
 
 void SdlBackend::idle(const Screen& screen, Pace pace) {
   State& s = *state_;
+  const Millis now = s.now();
+  const PaceStep step = s.pacer.idle(screen, pace, now);
+  if (step.wait == PaceStep::Wait::None) return;
   if (!s.windowShown()) {
     // Nothing to show: wait for the window to come back, or for a key.
     SDL_Event event;
-    const int frameMs = static_cast<int>(s.framePeriod * 1000 / s.ticksPerSecond);
+    const int frameMs = static_cast<int>(s.pacer.framePeriod());
     if (pace == Pace::UntilInput ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, std::max(kHiddenWaitMs, frameMs)))
       s.handle(event);
     s.pushAll = true;
     return;
   }
+  if (step.show) s.present(screen);
+  s.wait(step, now);
+}
+
+void SdlBackend::beforePress(const Screen& screen) {
+  State& s = *state_;
+  if (!s.windowShown()) return;
+  const Millis now = s.now();
+  const PaceStep step = s.pacer.beforePress(now);
   s.present(screen);
-  if (pace == Pace::UntilInput)
-    s.waitForInput(screen);
-  else
-    s.waitForFrame();
+  s.wait(step, now);
 }
 
 void SdlBackend::show(const Screen& screen) { state_->present(screen); }

@@ -17,6 +17,7 @@ class SdlBackend : public Backend {
 
   std::optional<InputEvent> poll(PollPoint where) override;
   void idle(const Screen& screen, Pace pace) override;
+  void beforePress(const Screen& screen) override;
   void show(const Screen& screen) override;
   void setTitle(std::string_view title) override;
 

@@ -12,12 +12,11 @@
 namespace qor {
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60;
-constexpr double kBlinkMs = 530;
+constexpr Millis kFrameMs = 1000.0 / 60;
 
 }  // namespace
 
-WebBackend::WebBackend() : nextFrame_(emscripten_get_now()), blinkStart_(emscripten_get_now()) {}
+WebBackend::WebBackend() : pacer_(kFrameMs, emscripten_get_now()) {}
 
 std::optional<InputEvent> WebBackend::poll(PollPoint where) {
   // Presses are handed out only where the program reads keys, so that every one is
@@ -30,7 +29,7 @@ std::optional<InputEvent> WebBackend::poll(PollPoint where) {
   while (const auto press = web::page::nextPress()) {
     if (auto event = web::inputEvent(*press)) {
       // The text cursor shows steadily while typing goes on.
-      blinkStart_ = emscripten_get_now();
+      pacer_.typed(emscripten_get_now());
       return event;
     }
   }
@@ -39,16 +38,23 @@ std::optional<InputEvent> WebBackend::poll(PollPoint where) {
 
 void WebBackend::idle(const Screen& screen, Pace pace) {
   web::page::idle();
+  const Millis now = emscripten_get_now();
+  const PaceStep step = pacer_.idle(screen, pace, now);
+  if (!step.show) return;
   present(screen);
   // A save changes the screen; the folder is looked at only when the screen changed.
   if (screen.drawCount() != folderCheckedDraws_) {
     folderCheckedDraws_ = screen.drawCount();
     if (folder_.changed()) web::page::folderChanged();
   }
-  if (pace == Pace::UntilInput)
-    waitForInput(screen);
-  else
-    waitForFrame();
+  wait(step, now);
+}
+
+void WebBackend::beforePress(const Screen& screen) {
+  const Millis now = emscripten_get_now();
+  const PaceStep step = pacer_.beforePress(now);
+  present(screen);
+  wait(step, now);
 }
 
 void WebBackend::show(const Screen& screen) { present(screen); }
@@ -61,49 +67,24 @@ std::optional<std::string> WebBackend::takeFileToOpen() {
   return file;
 }
 
-bool WebBackend::caretPhase(const Screen& screen) const {
-  return screen.inputCursorShown() && static_cast<long>((emscripten_get_now() - blinkStart_) / kBlinkMs) % 2 == 0;
-}
-
+// A picture that differs from the one shown goes to the canvas.
 void WebBackend::present(const Screen& screen) {
   if (screen.inputCursorShown() != lineInput_) {
     lineInput_ = screen.inputCursorShown();
     web::page::setLineInput(lineInput_);
   }
-  const bool caret = caretPhase(screen);
-  if (rendered_.matches(screen) && caret == renderedCaret_) return;
-  rendered_.take(screen);
-  renderedCaret_ = caret;
-  render(screen, picture_, caret);
-  // A moved text cursor or a new text colour need not change the picture: only a
-  // picture that differs from the one shown goes to the canvas.
-  if (picture_.width == shown_.width && picture_.height == shown_.height && picture_.pixels == shown_.pixels) return;
-  web::page::draw(picture_);
-  std::swap(picture_, shown_);
+  if (picture_.update(screen, pacer_.caretShown(screen, emscripten_get_now()))) web::page::draw(picture_.picture());
 }
 
-// Yields to the browser until the next frame is due, keeping a steady beat, or until a
-// key comes, as the window wakes for an event.
-void WebBackend::waitForFrame() {
-  const double now = emscripten_get_now();
-  if (now >= nextFrame_) {
-    nextFrame_ += kFrameMs;
-    if (nextFrame_ <= now) nextFrame_ = now + kFrameMs;  // fallen behind: start the beat again
+// Yields to the browser as the pacer says, step being given at the time from.
+void WebBackend::wait(const PaceStep& step, Millis from) {
+  const int left = std::max(1, static_cast<int>(std::ceil(from + step.ms - emscripten_get_now())));
+  switch (step.wait) {
+    case PaceStep::Wait::None: return;
+    case PaceStep::Wait::Frame: web::page::waitForFrame(left); return;
+    case PaceStep::Wait::FrameOrInput: web::page::waitForInput(left, false); return;
+    case PaceStep::Wait::Input: web::page::waitForInput(step.ms < 0 ? -1 : left, true); return;
   }
-  web::page::waitForInput(std::max(1, static_cast<int>(std::ceil(nextFrame_ - now))), false);
-}
-
-// Yields to the browser until a key comes or, while the text cursor shows, until its
-// next blink.
-void WebBackend::waitForInput(const Screen& screen) {
-  if (!screen.inputCursorShown()) {
-    web::page::waitForInput(-1, true);
-  } else {
-    const double sinceBlink = std::fmod(emscripten_get_now() - blinkStart_, kBlinkMs);
-    web::page::waitForInput(static_cast<int>(std::ceil(kBlinkMs - sinceBlink)), true);
-  }
-  // The beat starts again from here.
-  nextFrame_ = emscripten_get_now();
 }
 
 }  // namespace qor

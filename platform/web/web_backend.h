@@ -5,7 +5,8 @@
 
 #include "machine/backend.h"
 #include "machine/render.h"
-#include "machine/screen_snapshot.h"
+#include "platform/pacing/pacer.h"
+#include "platform/pacing/rendered_picture.h"
 #include "platform/web/folder_watch.h"
 
 namespace qor {
@@ -20,6 +21,7 @@ class WebBackend : public Backend {
 
   std::optional<InputEvent> poll(PollPoint where) override;
   void idle(const Screen& screen, Pace pace) override;
+  void beforePress(const Screen& screen) override;
   void show(const Screen& screen) override;
   void setTitle(std::string_view title) override;
 
@@ -27,23 +29,18 @@ class WebBackend : public Backend {
   std::optional<std::string> takeFileToOpen();
 
  private:
-  bool caretPhase(const Screen& screen) const;
   // Draws the picture when it differs from the one on the canvas.
   void present(const Screen& screen);
-  void waitForFrame();
-  void waitForInput(const Screen& screen);
+  // Yields to the browser as step says, step being given at the time from.
+  void wait(const PaceStep& step, Millis from);
 
-  Picture picture_, shown_;
-  // What the picture was made from, to skip making it again.
-  ScreenSnapshot rendered_;
-  bool renderedCaret_ = false;
+  Pacer pacer_;
+  RenderedPicture picture_;
   bool lineInput_ = false;  // as the page was last told
 
   web::FolderWatch folder_;
   std::uint64_t folderCheckedDraws_ = ~std::uint64_t{0};
 
-  double nextFrame_ = 0;   // in milliseconds
-  double blinkStart_ = 0;
   std::optional<std::string> fileToOpen_;
 };
 

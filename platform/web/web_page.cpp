@@ -91,6 +91,14 @@ EM_ASYNC_JS(void, qor_page_wait_for_input, (int ms, int resting), {
   }
 });
 
+EM_ASYNC_JS(void, qor_page_wait_for_frame, (int ms), {
+  try {
+    await qorPage.waitForFrame(ms);
+  } catch (error) {
+    console.error(error);
+  }
+});
+
 EM_ASYNC_JS(int, qor_page_end_and_wait, (int status, const char* why, char* name, int nameSize), {
   try {
     const opened = await qorPage.endAndWaitForStart(status, UTF8ToString(why));
@@ -167,6 +175,8 @@ void mountFolder(const char* path) { qor_page_mount_folder(path); }
 void folderChanged() { qor_page_folder_changed(); }
 
 void waitForInput(int ms, bool resting) { qor_page_wait_for_input(ms, resting ? 1 : 0); }
+
+void waitForFrame(int ms) { qor_page_wait_for_frame(ms); }
 
 std::optional<std::string> endAndWaitForStart(int status, const std::string& why) {
   std::vector<char> name(kTextSize);

@@ -35,6 +35,8 @@ void folderChanged();
 // Yields to the browser until ms have passed (for ever when ms < 0), a key arrives or
 // a file is given to open. Resting: nothing can change on the screen before input.
 void waitForInput(int ms, bool resting);
+// Yields to the browser for ms, whatever arrives meanwhile: the next display frame.
+void waitForFrame(int ms);
 
 // Shows that the run has ended (with why, when it could not start) and waits until the
 // user starts again; returns the name of a file to open then, if the user gave one.

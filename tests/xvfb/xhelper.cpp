@@ -13,10 +13,12 @@
 //                                        send the keys in turn (as xdotool key --window
 //                                        does), N presses in all, and time each until
 //                                        the pixel changes
-//   qor_xhelper sweep WINDOW X Y KEY     press the key once and follow the pixel until
+//   qor_xhelper sweep WINDOW X Y KEY [OTHER]
+//                                        press the key once and follow the pixel until
 //                                        it has stayed the same for 300 ms: print the
 //                                        time from the press to its last change and the
-//                                        number of changes seen
+//                                        number of changes seen; with OTHER, that key is
+//                                        pressed every 20 ms meanwhile
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -229,17 +231,18 @@ int latency(Display* display, Window window, int x, int y, int presses, std::vec
   return 0;
 }
 
-int sweep(Display* display, Window window, int x, int y, const std::string& key) {
-  constexpr std::int64_t kSettled = 300 * kMillion;
+int sweep(Display* display, Window window, int x, int y, const std::string& key, const std::string& other) {
+  constexpr std::int64_t kSettled = 300 * kMillion, kOtherEvery = 20 * kMillion;
   auto shown = pixelAt(display, window, x, y);
   if (!shown) fail("cannot read the window");
   const std::int64_t start = monotonicNs();
   sendKey(display, window, key);
-  std::int64_t lastChange = 0;
+  std::int64_t lastChange = 0, nextOther = start + kOtherEvery;
   int changes = 0;
   for (;;) {
     const auto now = pixelAt(display, window, x, y);
     const std::int64_t at = monotonicNs();
+    if (!other.empty() && at >= nextOther) sendKey(display, window, other), nextOther += kOtherEvery;
     if (now && *now != *shown) shown = now, lastChange = at, ++changes;
     if (changes > 0 && at - lastChange > kSettled) break;
     if (changes == 0 && at - start > 2000 * kMillion) fail("the key changed nothing within 2 s");
@@ -264,8 +267,8 @@ int main(int argc, char** argv) {
   if (command == "latency" && argc >= 7)
     status = latency(display, windowOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                      std::vector<std::string>(argv + 6, argv + argc));
-  if (command == "sweep" && argc == 6)
-    status = sweep(display, windowOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+  if (command == "sweep" && (argc == 6 || argc == 7))
+    status = sweep(display, windowOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5], argc == 7 ? argv[6] : "");
   if (status < 0) fail("unknown command or wrong arguments: " + command);
   XCloseDisplay(display);
   return status;

@@ -1,0 +1,141 @@
+// The pacing of the window and the page, on a clock the tests set.
+#include "platform/pacing/pacer.h"
+
+#include <gtest/gtest.h>
+
+#include "machine/screen.h"
+#include "platform/pacing/rendered_picture.h"
+
+namespace qor {
+namespace {
+
+constexpr Millis kFrame = 1000.0 / 60;
+
+using Wait = PaceStep::Wait;
+
+Screen lineInputScreen() {
+  Screen screen;
+  screen.showInputCursor(true);
+  return screen;
+}
+
+// What the pacer tells a backend for each pace, the text cursor shown or not.
+TEST(Pacer, StepForEachPace) {
+  struct Case {
+    const char* what;
+    Pace pace;
+    bool caret;
+    PaceStep expected;
+  };
+  const Case cases[] = {
+      {"a change: the frame, then a frame's wait or input", Pace::NextFrame, false, {true, Wait::FrameOrInput, kFrame}},
+      {"a change at a prompt", Pace::NextFrame, true, {true, Wait::FrameOrInput, kFrame}},
+      {"in motion: the frame, then a frame's wait whatever comes", Pace::InMotion, false, {true, Wait::Frame, kFrame}},
+      {"in motion at a prompt", Pace::InMotion, true, {true, Wait::Frame, kFrame}},
+      {"at rest: the frame, then input", Pace::UntilInput, false, {true, Wait::Input, -1}},
+      {"at rest at a prompt: input or the next blink", Pace::UntilInput, true, {true, Wait::Input, kCaretBlinkMs}},
+      {"a press half drawn: neither shown nor waited for", Pace::KeepDrawing, false, {false, Wait::None, -1}},
+      {"a press half drawn at a prompt", Pace::KeepDrawing, true, {false, Wait::None, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pacer pacer(kFrame, 1000);
+    Screen screen;
+    screen.showInputCursor(c.caret);
+    const PaceStep step = pacer.idle(screen, c.pace, 1000);
+    EXPECT_EQ(step.show, c.expected.show);
+    EXPECT_EQ(step.wait, c.expected.wait);
+    EXPECT_NEAR(step.ms, c.expected.ms, 1e-9);
+  }
+}
+
+// Frames keep a steady beat: a pass that takes part of a frame shortens the wait, one
+// that falls behind starts the beat again from its end, and so does a rest. A wait that
+// ends a little before its frame (clocks wait in whole milliseconds) is that frame's.
+TEST(Pacer, FramesKeepASteadyBeat) {
+  Pacer pacer(kFrame, 0);
+  const Screen screen;
+  struct Idle {
+    Millis at;
+    Pace pace;
+    Millis wait;
+  };
+  const Idle idles[] = {
+      {0, Pace::NextFrame, kFrame},                      // the first frame is due a frame from the start
+      {kFrame + 2, Pace::InMotion, kFrame - 2},          // a pass of 2 ms
+      {2 * kFrame + 5, Pace::InMotion, kFrame - 5},      // one of 5 ms
+      {2 * kFrame + 9, Pace::NextFrame, kFrame - 9},     // a frame's wait that input ended early
+      {3 * kFrame, Pace::InMotion, kFrame},
+      {4 * kFrame - 0.5, Pace::InMotion, kFrame + 0.5},  // a wait that ended just before its frame
+      {10 * kFrame, Pace::InMotion, kFrame},             // fallen behind: the beat starts again
+      {11 * kFrame, Pace::NextFrame, kFrame},
+  };
+  for (const Idle& idle : idles) {
+    SCOPED_TRACE(idle.at);
+    const PaceStep step = pacer.idle(screen, idle.pace, idle.at);
+    EXPECT_TRUE(step.show);
+    EXPECT_EQ(step.wait, idle.pace == Pace::InMotion ? Wait::Frame : Wait::FrameOrInput);
+    EXPECT_NEAR(step.ms, idle.wait, 1e-9);
+  }
+  // A press waiting after a pass in motion takes the same beat.
+  const PaceStep before = pacer.beforePress(12 * kFrame + 1);
+  EXPECT_TRUE(before.show);
+  EXPECT_EQ(before.wait, Wait::Frame);
+  EXPECT_NEAR(before.ms, kFrame - 1, 1e-9);
+  // A frame period told later (another display) paces the frames that follow.
+  pacer.setFramePeriod(10);
+  EXPECT_NEAR(pacer.idle(screen, Pace::NextFrame, 13 * kFrame).ms, 10, 1e-9);
+}
+
+// The text cursor shows for 530 ms and is hidden for 530 ms, from the last press on; at
+// rest the wait ends at the next change of the two.
+TEST(Pacer, TextCursorBlinksFromTheLastPress) {
+  const Screen prompt = lineInputScreen();
+  Pacer pacer(kFrame, 0);
+  struct Moment {
+    Millis at;
+    bool shown;
+    Millis untilBlink;
+  };
+  const Moment fromStart[] = {{0, true, 530}, {529, true, 1}, {530, false, 530}, {1000, false, 60}, {1060, true, 530}};
+  for (const Moment& m : fromStart) {
+    SCOPED_TRACE(m.at);
+    EXPECT_EQ(pacer.caretShown(prompt, m.at), m.shown);
+    EXPECT_NEAR(pacer.idle(prompt, Pace::UntilInput, m.at).ms, m.untilBlink, 1e-9);
+  }
+  pacer.typed(1300);
+  const Moment afterPress[] = {{1300, true, 530}, {1829, true, 1}, {1830, false, 530}, {2360, true, 530}};
+  for (const Moment& m : afterPress) {
+    SCOPED_TRACE(m.at);
+    EXPECT_EQ(pacer.caretShown(prompt, m.at), m.shown);
+    EXPECT_NEAR(pacer.idle(prompt, Pace::UntilInput, m.at).ms, m.untilBlink, 1e-9);
+  }
+  // No text cursor, no blink.
+  EXPECT_FALSE(pacer.caretShown(Screen(), 1300));
+}
+
+// The picture is made again only when the screen or the caret changed, and reported
+// new only when it looks different.
+TEST(RenderedPicture, NewOnlyWhenItLooksDifferent) {
+  Screen screen;
+  screen.showInputCursor(true);
+  RenderedPicture picture;
+  EXPECT_TRUE(picture.update(screen, true)) << "the first picture";
+  EXPECT_GT(picture.picture().width, 0);
+  EXPECT_FALSE(picture.update(screen, true)) << "nothing changed";
+  EXPECT_TRUE(picture.update(screen, false)) << "the caret's blink";
+  screen.setTextColour(3);
+  EXPECT_FALSE(picture.update(screen, false)) << "a text colour alone shows nothing";
+  screen.locate(5, 5);
+  EXPECT_FALSE(picture.update(screen, false)) << "a moved text cursor, the caret hidden";
+  EXPECT_TRUE(picture.update(screen, true)) << "the caret shown where the cursor moved";
+  const Picture before = picture.picture();
+  screen.print("A");
+  EXPECT_TRUE(picture.update(screen, true)) << "a printed character";
+  EXPECT_NE(picture.picture().pixels, before.pixels);
+  screen.setMode(kMode320);
+  EXPECT_TRUE(picture.update(screen, true)) << "another mode";
+}
+
+}  // namespace
+}  // namespace qor
