@@ -14,6 +14,7 @@
 #include "spritefile/sprite_png.h"
 #include "spritefile/sprite_reader.h"
 #include "startend/form_conversion.h"
+#include "startend/keys_help.h"
 #include "startend/open_file.h"
 #include "startend/program.h"
 #include "startend/recovery.h"
@@ -148,8 +149,11 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                                     {"fit", no_argument, nullptr, 'F'},
                                     {"recover", no_argument, nullptr, 'R'},
                                     {"discard", no_argument, nullptr, 'D'},
+                                    {"keys", no_argument, nullptr, 'k'},
+                                    {"arrow-keys", no_argument, nullptr, 'a'},
                                     {nullptr, 0, nullptr, 0}};
-  bool help = false, version = false, png = false, transparent = false, import = false, fit = false, recover = false, discard = false;
+  bool help = false, version = false, png = false, transparent = false, import = false, fit = false, recover = false, discard = false,
+       keys = false, arrowKeys = false;
   const char* scale = nullptr;
   const char* form = nullptr;
   const char *names = nullptr, *background = nullptr, *dither = nullptr;
@@ -170,6 +174,8 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
       case 'F': fit = true; break;
       case 'R': recover = true; break;
       case 'D': discard = true; break;
+      case 'k': keys = true; break;
+      case 'a': arrowKeys = true; break;
       case ':': return wrong(std::string(argv[optind - 1]) + " needs a value");
       default: return wrong("unknown option " + (optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1]));
     }
@@ -179,6 +185,8 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
   CommandLine line;
   if (help) {
     line.action = CommandLine::Action::Help;
+  } else if (keys) {
+    line.action = CommandLine::Action::Keys;
   } else if (version) {
     line.action = CommandLine::Action::Version;
   } else if (form) {
@@ -227,6 +235,10 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     line.file = argv[optind];
     if (line.file.empty()) return wrong("the file name is empty");
   }
+  using enum CommandLine::Action;
+  if (arrowKeys && (line.action == Picture || line.action == Convert || line.action == Import || line.action == Discard))
+    return wrong("--arrow-keys goes with editing");
+  line.arrowKeys = arrowKeys;
   return line;
 }
 
@@ -259,6 +271,9 @@ std::string usageText() {
          "  --recover        list the unsaved changes of runs that ended unexpectedly\n"
          "  --recover FILE   open those of FILE in the editor, to be saved to FILE\n"
          "  --discard FILE   drop those of FILE\n"
+         "  --arrow-keys     the arrow keys move the cursor as the keypad's 8, 4, 6 and 2\n"
+         "                   do, for a keyboard without a keypad\n"
+         "  --keys           show the keys of the editor and the dialog (F1 in the program)\n"
          "  -h, --help       show this help\n"
          "  --version        show the version\n"
          "\n"
@@ -271,6 +286,9 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
   const CommandLine line = parseCommandLine(argc, argv);
   switch (line.action) {
     case CommandLine::Action::Help: out << usageText(); return 0;
+    case CommandLine::Action::Keys:
+      for (const std::string_view text : keysHelpLines()) out << text << "\n";
+      return 0;
     case CommandLine::Action::Version: out << "qor " QOR_VERSION "\n"; return 0;
     case CommandLine::Action::Wrong: err << "qor: " << line.wrong << "\n" << usageText(); return 2;
     case CommandLine::Action::Picture: return writePicture(line, err);
@@ -310,6 +328,7 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
     return 1;
   }
   Machine machine(*backend);
+  machine.setArrowKeysMove(line.arrowKeys);
   return runProgram(machine, run);
 }
 

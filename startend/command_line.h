@@ -15,7 +15,7 @@ namespace qor {
 struct CommandLine {
   // Recover: the journal of FILE in the editor, or with no FILE the list of journals.
   // Discard: the journals of FILE removed.
-  enum class Action { Edit, Help, Version, Picture, Convert, Import, Recover, Discard, Wrong };
+  enum class Action { Edit, Help, Keys, Version, Picture, Convert, Import, Recover, Discard, Wrong };
   Action action = Action::Edit;
   // Edit: the file to open ("" for the dialog); Picture, Convert: the sprite; Import:
   // the picture; Recover, Discard: the file whose unsaved changes they concern.
@@ -26,6 +26,7 @@ struct CommandLine {
   SpriteForm form;      // Convert: the form to write it in
   ImportChoices choices;  // Import: how the picture becomes a sprite
   std::string wrong;    // Wrong: what is wrong with it
+  bool arrowKeys = false;  // Edit: the arrow keys move the Cursor as the keypad's do
 };
 
 CommandLine parseCommandLine(int argc, char* argv[]);

@@ -4,11 +4,13 @@
 #include "machine/program_end.h"
 #include "startend/closing_screen.h"
 #include "startend/dialog.h"
+#include "startend/keys_help.h"
 #include "startend/recovery.h"
 
 namespace qor {
 
 int runProgram(Machine& machine, Run& run) {
+  machine.setHelp(drawKeysHelp);
   try {
     if (run.StartSprite.empty() && run.recovery.claimsFile)
       runDialog(machine, run.params, [&](const std::string& name) { return claimInDialog(machine, name, run); });

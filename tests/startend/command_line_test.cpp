@@ -11,8 +11,10 @@
 #include "spritefile/basic_export.h"
 #include "spritefile/form_export.h"
 #include "spritefile/sprite_reader.h"
+#include "machine/keys.h"
 #include "startend/command_line.h"
 #include "testing/command_line_run.h"
+#include "startend/keys_help.h"
 #include "testing/headless_backend.h"
 #include "testing/test_support.h"
 
@@ -151,6 +153,38 @@ TEST(CommandLine, FileOpensInTheWindowAndSavesBack) {
   EXPECT_EQ(qor.status, kScriptEnded);
   EXPECT_EQ(qor.err, "");
   EXPECT_EQ(readFile(path), kCat);
+}
+
+// --keys prints the help's table, the one F1 shows; --arrow-keys lets the arrow keys
+// move the Cursor in the window, where without it they move nothing.
+TEST(CommandLine, KeysTableAndArrowKeys) {
+  const Qor listed({"--keys"});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_FALSE(listed.windowOpened);
+  std::string table;
+  for (const std::string_view line : keysHelpLines()) table += std::string(line) + "\n";
+  EXPECT_EQ(listed.out, table);
+  EXPECT_NE(listed.out.find("keypad 8 4 6 2"), std::string::npos);
+
+  TempFolder folder;
+  const std::string path = folder.file("cat.bas");
+  for (const bool arrows : {false, true}) {
+    SCOPED_TRACE(arrows ? "--arrow-keys" : "no --arrow-keys");
+    writeFile(path, kCat);
+    HeadlessBackend script;
+    // The Cursor right and down by the arrow keys, then space paints in colour 3.
+    script.keys("+++").idle().key(keys::kRight).key(keys::kRight).key(keys::kDown).idle().keys(" s");
+    std::vector<std::string> arguments{path};
+    if (arrows) arguments.insert(arguments.begin(), "--arrow-keys");
+    const Qor qor(arguments, script);
+    EXPECT_EQ(qor.status, kScriptEnded);
+    const SpriteReading reading = readSpriteFile(path);
+    ASSERT_TRUE(reading.ok());
+    EXPECT_EQ(reading.sprite.pixels[arrows ? 1 * 16 + 2 : 0], 3);
+  }
+  const Qor wrong({"--arrow-keys", "--png", "a.bas", "b.png"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err, "qor: --arrow-keys goes with editing\n" + usageText());
 }
 
 // An indexed PNG decoded by libpng: the palette and the index of every pixel.

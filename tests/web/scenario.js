@@ -69,6 +69,7 @@ const NAMED = {
   Home: { key: "Home", code: "Home", keyCode: 36 },
   End: { key: "End", code: "End", keyCode: 35 },
   Delete: { key: "Delete", code: "Delete", keyCode: 46 },
+  F1: { key: "F1", code: "F1", keyCode: 112 },
   plus: "+", minus: "-", equal: "=", underscore: "_", comma: ",", period: ".", less: "<", greater: ">",
 };
 

@@ -17,6 +17,7 @@
 #   --title TEXT      the window's title at the end is TEXT
 #   --memory-below M  the program's peak resident memory (VmHWM) at the end is below
 #                     M MiB
+#   --arrow-keys      both runs with --arrow-keys
 #   --address-space-below M
 #                     its peak address space (VmPeak) is below M MiB
 # While the program runs at the end, its window's drawing area is captured and must
@@ -40,6 +41,7 @@ while [ $# -gt 1 ]; do
     --only-file) only_file=1; shift ;;
     --no-files) no_files=1; shift ;;
     --no-gl) no_gl=1; shift ;;
+    --arrow-keys) QOR_OPTIONS+=(--arrow-keys); shift ;;
     --title) title=$2; shift 2 ;;
     --memory-below) memory_below=$2; shift 2 ;;
     --address-space-below) space_below=$2; shift 2 ;;
@@ -189,6 +191,7 @@ play() {
 # The headless run first: it checks the scenario's form and gives the expected results.
 opening=()
 [ -n "$open" ] && opening=(--open "$open")
+opening+=("${QOR_OPTIONS[@]}")
 if ! "$scenario_tool" "$scenario" "${opening[@]}" --folder "$work/headless" --screen "$work/headless.ppm" \
   >"$work/headless.log" 2>&1; then
   cat "$work/headless.log"

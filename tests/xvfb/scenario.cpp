@@ -2,10 +2,12 @@
 // the real window shows the same screen.
 //
 //   qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--caret-screen OUT.ppm] [--compare CAPTURE.ppm]
+//                [--arrow-keys]
 //
 // The run's working folder is DIR (so that the file a save writes lands there), or a
 // fresh temporary folder that is removed afterwards. --open copies FILE into it and
-// opens it there, as qor FILE does. --screen writes the final screen at its own size,
+// opens it there, as qor FILE does; --arrow-keys runs as qor --arrow-keys does.
+// --screen writes the final screen at its own size,
 // --caret-screen the same with the text cursor of line input shown (the other phase of
 // its blink);
 // --compare requires every pixel of the capture (the window's drawing area, at any
@@ -37,6 +39,7 @@ namespace {
 struct Options {
   std::string scenario;
   std::optional<fs::path> folder, open, screen, caretScreen, capture;
+  bool arrowKeys = false;
 };
 
 Options parse(int argc, char** argv) {
@@ -57,6 +60,8 @@ Options parse(int argc, char** argv) {
       options.caretScreen = value();
     else if (word == "--compare")
       options.capture = value();
+    else if (word == "--arrow-keys")
+      options.arrowKeys = true;
     else if (options.scenario.empty() && word.rfind("--", 0) != 0)
       options.scenario = fs::absolute(word).string();
     else
@@ -64,7 +69,7 @@ Options parse(int argc, char** argv) {
   }
   if (options.scenario.empty())
     throw std::runtime_error(
-        "usage: qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--caret-screen OUT.ppm] [--compare CAPTURE.ppm]");
+        "usage: qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--caret-screen OUT.ppm] [--compare CAPTURE.ppm] [--arrow-keys]");
   return options;
 }
 
@@ -127,6 +132,7 @@ int run(const Options& options) {
   std::unique_ptr<HeadlessRun> last;
   for (size_t i = 0; i < runs.size(); ++i) {
     last = std::make_unique<HeadlessRun>();
+    last->machine.setArrowKeysMove(options.arrowKeys);
     scenario::script(runs[i], last->keyboard);
     Run session;
     if (i == 0 && options.open)

@@ -38,6 +38,7 @@ const std::map<std::string, std::string>& namedKeys() {
       {"Home", keys::kHome},
       {"End", keys::kEnd},
       {"Delete", keys::kDelete},
+      {"F1", keys::kF1},
       {"plus", "+"},
       {"minus", "-"},
       {"equal", "="},

@@ -15,6 +15,8 @@ QOR_DIR=
 WINDOW=
 # What the program is started through (setpriv, say), when not directly.
 QOR_LAUNCHER=()
+# Options the program is started with, before the file it opens.
+QOR_OPTIONS=()
 
 need_tools() {
   local tool
@@ -68,7 +70,7 @@ launch_qor() {
   fi
   # The time of the exec, in seconds since the epoch, goes to $QOR_DIR.exec.
   (cd "$QOR_DIR" && unset WAYLAND_DISPLAY && echo "$EPOCHREALTIME" >"$QOR_DIR.exec" &&
-    exec "${QOR_LAUNCHER[@]}" "$1" "${arguments[@]}" >"$QOR_DIR.out" 2>&1) &
+    exec "${QOR_LAUNCHER[@]}" "$1" "${QOR_OPTIONS[@]}" "${arguments[@]}" >"$QOR_DIR.out" 2>&1) &
   QOR_PID=$!
 }
 
