@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/sprite_history.h"
+#include "machine/file_stamp.h"
 #include "spritefile/sprite_form.h"
 #include "machine/recovery_folder.h"
 
@@ -65,6 +66,8 @@ struct Run {
   // set when the run opens a file, and then there is no dialog. Empty: the dialog sets
   // the parameters and the sprite starts blank.
   std::vector<std::uint8_t> StartSprite;
+  // The opened file as it was read, for the save to tell another program's change.
+  FileStamp OpenedFile;
   // Why the last save failed, in words for the user; "" after one that succeeded.
   std::string SaveFailure;
   SpriteHistory history;  // every change to the Sprite, for undo and redo

@@ -40,6 +40,12 @@ Next saveSprite(Editor& editor) {
   } catch (const FileError& error) {
     showLabel(screen, "FAILED", layout::kMarkColour);
     editor.saveFailure = error.reason();
+    // The file is now known as the other program left it, so the next save replaces it.
+    if (dynamic_cast<const FileChangedError*>(&error)) {
+      const std::string_view name = editor.params.OutputFileName;
+      editor.saveFailure = cp866::toUtf8(name.substr(name.find_last_of('/') + 1)) +
+                           " was changed by another program; s again replaces it";
+    }
     editor.machine.reportProblem("cannot save " + cp866::toUtf8(editor.params.OutputFileName) + ": " + error.reason());
   }
   showWindowTitle(editor);

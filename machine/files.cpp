@@ -1,6 +1,7 @@
 #include "machine/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,7 +36,14 @@ void Files::openOutput(std::string_view name, OpenFor how) {
   if (faults.at == FileFaults::At::Open) throw FileError(faults.message);
   keepWriteSignalsAway();
   if (how == OpenFor::ReplaceWhole) {
-    whole_ = std::make_unique<WholeFileWrite>(path, WholeFileOptions{faults.noUnnamedFiles, beforeRewriteInPlace});
+    try {
+      whole_ = std::make_unique<WholeFileWrite>(
+          path, WholeFileOptions{faults.noUnnamedFiles, beforeRewriteInPlace, path == knownPath_ ? &known_ : nullptr});
+    } catch (const FileChangedError& error) {
+      know(name, error.now());
+      throw;
+    }
+    if (path != knownPath_) know(name, whole_->found());
     return;
   }
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK;
@@ -81,7 +89,18 @@ void Files::closeAll() {
     const std::unique_ptr<WholeFileWrite> whole = std::move(whole_);
     const std::string contents = std::move(buffer_);
     buffer_.clear();
-    whole->commit(contents);
+    try {
+      whole->commit(contents);
+    } catch (const FileChangedError& error) {
+      known_ = error.now();
+      throw;
+    } catch (const FileError&) {
+      // What a failed write left is the run's own doing.
+      struct stat now {};
+      known_ = ::stat(knownPath_.c_str(), &now) == 0 ? stampOf(now) : FileStamp{};
+      throw;
+    }
+    known_ = whole->written();
     return;
   }
   flush();
@@ -100,19 +119,18 @@ void Files::abandon() noexcept {
 void Files::tryOut(std::string_view name) {
   closeAll();
   if (faults.at == FileFaults::At::Open) throw FileError(faults.message);
-  const SaveWay way = chooseSaveWay(pathOf(name));
+  const std::string path = pathOf(name);
+  const SaveWay way = chooseSaveWay(path);
   if (way.error != 0) fail(way.error);
+  know(name, way.stamp);
   if (way.kind == SaveWay::Kind::Ordinary) return;
-  if (way.exists) {
-    // A beside-file that a killed save of an earlier run left is no file of the user's.
-    takeUpLeftoverBeside(way);
-    openOutput(name, OpenFor::KeepContents);
-    closeAll();
-  } else {
-    openOutput(name, OpenFor::CreateNew);
-    closeAll();
-    remove(name);
-  }
+  if (way.exists) takeUpLeftoverBesides(way);
+  const WholeFileWrite trial(path, WholeFileOptions{faults.noUnnamedFiles, {}, nullptr});
+}
+
+void Files::know(std::string_view name, const FileStamp& stamp) {
+  knownPath_ = pathOf(name);
+  known_ = stamp;
 }
 
 void Files::remove(std::string_view name) {

@@ -48,10 +48,15 @@ class Files {
   void abandon() noexcept;
   void remove(std::string_view name);
   bool isOpen() const { return fd_ >= 0 || whole_; }
-  // Finds out whether a ReplaceWhole output can write the name: a FileError when it
-  // cannot. Leaves no file behind, changes none, and never waits (a FIFO is not
-  // opened). A beside-file that a killed save left is removed.
+  // Finds out whether a ReplaceWhole output can write the name, by opening all that
+  // the write would open: a FileError when it cannot. Leaves no file behind, changes
+  // none, and never waits (a FIFO is not opened). Beside-files that killed saves left
+  // are removed. The file as found is what the run knows of it.
   void tryOut(std::string_view name);
+  // What the run read of the file of name. A ReplaceWhole output of that name refuses
+  // with a FileChangedError when the file is otherwise now (another program changed
+  // it), and then knows it as it is, so that the next output replaces it.
+  void know(std::string_view name, const FileStamp& stamp);
 
   FileFaults faults;
   // Given to every ReplaceWhole output (see WholeFileOptions).
@@ -65,6 +70,8 @@ class Files {
   int writes_ = 0;
   std::string buffer_;
   std::unique_ptr<WholeFileWrite> whole_;  // a ReplaceWhole output, while open
+  std::string knownPath_;                  // the file the run last read or wrote
+  FileStamp known_;
 };
 
 }  // namespace qor

@@ -17,23 +17,6 @@
 namespace qor {
 namespace {
 
-// Follows a chain of symbolic links to the file they name (which may not exist yet).
-// Empty when the chain does not end.
-std::string resolveLinks(std::string path) {
-  for (int depth = 0; depth < 40; ++depth) {
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
-    if (length < 0) return path;
-    std::string next(target, static_cast<size_t>(length));
-    if (next.front() != '/') {
-      const auto slash = path.rfind('/');
-      if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
-    }
-    path = next;
-  }
-  return "";
-}
-
 std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -95,26 +78,78 @@ bool besideKeepsTheFile(const SaveWay& way, const struct stat& file) {
   return file.st_gid == newGroup || root || inGroup(file.st_gid);
 }
 
+// The kernel's protection of links in sticky folders open to all: such a link is
+// followed only for its owner or the folder's.
+int linkRefusal(const std::string& path, const struct stat& link) {
+  struct stat folder {};
+  if (::stat(folderOf(path).c_str(), &folder) != 0) return 0;
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  if ((folder.st_mode & kShared) != kShared) return 0;
+  const uid_t me = ::geteuid();
+  return link.st_uid == me || link.st_uid == folder.st_uid ? 0 : EACCES;
+}
+
+// The new file's decision: the folder must take a new entry of that name.
+SaveWay& decideNewFile(SaveWay& way) {
+  struct stat folder {};
+  if (::stat(way.folder.c_str(), &folder) != 0) return way.error = errno, way;
+  if (!S_ISDIR(folder.st_mode)) return way.error = ENOTDIR, way;
+  if ((way.error = errorOfAccess(way.folder, W_OK | X_OK)) != 0) return way;
+  if (static_cast<long>(baseOf(way.target).size()) > longestName(way.folder)) return way.error = ENAMETOOLONG, way;
+  // A file made there could never be replaced, nor the probe's trial file removed.
+  if (entriesFixed(way.folder)) return way.error = EPERM, way;
+  return way;
+}
+
 }  // namespace
+
+std::string kernelPathOf(int fd) {
+  char path[PATH_MAX];
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(self.c_str(), path, sizeof path - 1);
+  if (length <= 0 || path[0] != '/') return "";
+  const std::string found(path, static_cast<size_t>(length));
+  struct stat open {}, named {};
+  if (::fstat(fd, &open) != 0 || ::lstat(found.c_str(), &named) != 0) return "";
+  return open.st_dev == named.st_dev && open.st_ino == named.st_ino ? found : "";
+}
 
 SaveWay chooseSaveWay(const std::string& path) {
   SaveWay way;
-  way.target = resolveLinks(path);
-  if (way.target.empty()) return way.error = ELOOP, way;
-  way.folder = folderOf(way.target);
-  struct stat file {};
-  if (::stat(way.target.c_str(), &file) != 0) {
+  way.target = path;
+  struct stat own {};
+  if (::lstat(path.c_str(), &own) != 0) {
     if (errno != ENOENT) return way.error = errno, way;
-    struct stat folder {};
-    if (::stat(way.folder.c_str(), &folder) != 0) return way.error = errno, way;
-    if (!S_ISDIR(folder.st_mode)) return way.error = ENOTDIR, way;
-    if ((way.error = errorOfAccess(way.folder, W_OK | X_OK)) != 0) return way;
-    if (static_cast<long>(baseOf(way.target).size()) > longestName(way.folder)) return way.error = ENAMETOOLONG, way;
-    // A file made there could never be replaced, nor the probe's trial file removed.
-    if (entriesFixed(way.folder)) return way.error = EPERM, way;
-    return way;
+    way.folder = folderOf(path);
+    return decideNewFile(way);
   }
+  struct stat file = own;
+  if (S_ISLNK(own.st_mode)) {
+    if ((way.error = linkRefusal(path, own)) != 0) return way;
+#ifdef O_PATH
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
+    if (fd < 0) {
+      if (errno != ENOENT) return way.error = errno, way;
+      // A dangling link: an open through it makes the file it names, in its folder.
+      way.folder = folderOf(path);
+      way.kind = SaveWay::Kind::InPlace;
+      return way;
+    }
+    const bool seen = ::fstat(fd, &file) == 0;
+    const int error = errno;
+    way.target = kernelPathOf(fd);
+    ::close(fd);
+    if (!seen) return way.error = error, way;
+    // Without the kernel's path the file is reached through the link itself, so it can
+    // only be rewritten.
+    if (way.target.empty()) way.target = path, way.kind = SaveWay::Kind::InPlace;
+  }
+  way.folder = folderOf(way.target);
   way.exists = true;
+  way.stamp = stampOf(file);
   if (S_ISDIR(file.st_mode)) return way.error = EISDIR, way;
   way.error = errorOfAccess(way.target, W_OK);
   if (S_ISSOCK(file.st_mode)) return way.error = ENXIO, way;
@@ -123,10 +158,12 @@ SaveWay chooseSaveWay(const std::string& path) {
   return way;
 }
 
-std::string besideName(const SaveWay& way) {
+std::string besidePrefix(const SaveWay& way) {
+  // The ending each save adds: a dot and twelve hexadecimal digits.
+  constexpr size_t kEnding = 13;
   const std::string base = baseOf(way.target);
   std::string name = "." + base + ".qor-save";
-  if (static_cast<long>(name.size()) > longestName(way.folder)) {
+  if (static_cast<long>(name.size() + kEnding) > longestName(way.folder)) {
     char hash[24];
     std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(base));
     name = ".qor-save-" + std::string(hash);

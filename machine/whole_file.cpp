@@ -1,6 +1,8 @@
 #include "machine/whole_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -8,7 +10,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace qor {
@@ -35,8 +39,16 @@ int writeAll(int fd, std::string_view data, off_t offset = -1) {
   return 0;
 }
 
+// Whether an error says that the file system lacks the call (FUSE file systems answer
+// with any of these), so that the next way down is taken.
+bool lacksCall(int error) {
+  return error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL || error == EBADF ||
+         error == ENOTTY;
+}
+
 // Reserves the blocks for length bytes from the start of the file, without changing
-// its size where the file system allows; the errno of a failure.
+// its size where the file system allows; the errno of a failure, 0 also where the file
+// system can reserve nothing.
 int reserve(int fd, off_t length) {
   if (length == 0) return 0;
   struct rlimit limit {};
@@ -44,8 +56,49 @@ int reserve(int fd, off_t length) {
       static_cast<rlim_t>(length) > limit.rlim_cur)
     return EFBIG;
   if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0) return 0;
-  if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
-  return ::posix_fallocate(fd, 0, length);
+  if (!lacksCall(errno)) return errno;
+  // The library's stand-in reads through the descriptor, which a write-only one fails.
+  const int error = ::posix_fallocate(fd, 0, length);
+  return lacksCall(error) ? 0 : error;
+}
+
+// An fsync that the file system lacks is no failure.
+int syncFile(int fd) { return ::fsync(fd) == 0 || lacksCall(errno) ? 0 : errno; }
+
+// Waits a short while for an exclusive flock on fd; the errno of a failure, 0 also
+// where the file system has no locks.
+int lockFile(int fd) {
+  constexpr int kTries = 500;  // 10 ms apart: a save that takes longer than 5 s is stuck
+  for (int i = 0; i < kTries; ++i) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return 0;
+    ::usleep(10000);
+  }
+  return EWOULDBLOCK;
+}
+
+// Renames from to to where no file has that name; the errno of a failure.
+int renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+#else
+  static_cast<void>(from), static_cast<void>(to);
+  return ENOSYS;
+#endif
+}
+
+FileStamp stampOfFd(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 ? stampOf(info) : FileStamp{};
+}
+
+// A name ending for a beside-file that no other save uses.
+std::string uniqueEnding() {
+  static std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+  char ending[16];
+  std::snprintf(ending, sizeof ending, ".%012llx", static_cast<unsigned long long>(random() & 0xffffffffffffULL));
+  return ending;
 }
 
 // Gives the file at fd the owner, group, permissions and extended attributes (ACLs
@@ -53,11 +106,13 @@ int reserve(int fd, off_t length) {
 bool copyIdentity(const std::string& path, const struct stat& from, int fd) {
   struct stat to {};
   if (::fstat(fd, &to) != 0) return false;
-  if ((to.st_uid != from.st_uid || to.st_gid != from.st_gid) && ::fchown(fd, from.st_uid, from.st_gid) != 0)
+  // A file system that lacks owners and permissions gives every file the same.
+  if ((to.st_uid != from.st_uid || to.st_gid != from.st_gid) && ::fchown(fd, from.st_uid, from.st_gid) != 0 &&
+      errno != ENOSYS)
     return false;
-  if (::fchmod(fd, from.st_mode & 07777) != 0) return false;
+  if (::fchmod(fd, from.st_mode & 07777) != 0 && errno != ENOSYS) return false;
   const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
-  if (size < 0) return errno == ENOTSUP;
+  if (size < 0) return lacksCall(errno);
   std::vector<char> names(static_cast<size_t>(size));
   const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
   if (got < 0) return false;
@@ -70,13 +125,6 @@ bool copyIdentity(const std::string& path, const struct stat& from, int fd) {
     if (read < 0 || ::fsetxattr(fd, name, value.data(), static_cast<size_t>(read), 0) != 0) return false;
   }
   return true;
-}
-
-// Removes a beside-file that a killed save of this process's user left behind.
-void takeUpLeftover(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
-    ::unlink(path.c_str());
 }
 
 // Gives the unnamed file at fd the name path.
@@ -96,58 +144,137 @@ void keepWriteSignalsAway() {
   (void)ignored;
 }
 
-void takeUpLeftoverBeside(const SaveWay& way) { takeUpLeftover(besideName(way)); }
+void takeUpLeftoverBesides(const SaveWay& way) {
+  const std::string prefix = besidePrefix(way);
+  const std::string start = prefix.substr(prefix.rfind('/') + 1);
+  DIR* folder = ::opendir(way.folder.c_str());
+  if (!folder) return;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    // The name alone is the beside-file of saves before names of their own.
+    if (name != start && name.rfind(start + ".", 0) != 0) continue;
+    const std::string path = way.folder + "/" + name;
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat open {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &open) == 0 && open.st_ino == named.st_ino &&
+        open.st_dev == named.st_dev)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(folder);
+}
 
 WholeFileWrite::WholeFileWrite(const std::string& path, WholeFileOptions options) : options_(options) {
   keepWriteSignalsAway();
   way_ = chooseSaveWay(path);
   if (way_.error != 0) fail(way_.error);
   switch (way_.kind) {
-    case SaveWay::Kind::Beside: openBeside(); break;
+    case SaveWay::Kind::Beside:
+      if (way_.exists) lockTarget();
+      else checkUnchanged(-1);
+      openBeside();
+      break;
     case SaveWay::Kind::InPlace:
     case SaveWay::Kind::Ordinary: openTarget(); break;
   }
 }
 
-WholeFileWrite::~WholeFileWrite() { dropBeside(); }
+WholeFileWrite::~WholeFileWrite() { drop(); }
 
 void WholeFileWrite::fail(int error) {
-  dropBeside();
+  drop();
   throwFileError(error);
 }
 
+void WholeFileWrite::changed() {
+  struct stat now {};
+  const FileStamp stamp = ::stat(way_.target.c_str(), &now) == 0 ? stampOf(now) : FileStamp{};
+  drop();
+  throw FileChangedError(stamp);
+}
+
+// The old file, opened to be held locked while the beside-file is written: it must be
+// the file the decision found, and still have its name once the lock is had.
+void WholeFileWrite::lockTarget() {
+  lockFd_ = ::open(way_.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (lockFd_ < 0 && errno == EACCES) lockFd_ = ::open(way_.target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (lockFd_ < 0) {
+    if (errno == ELOOP || errno == ENOENT) changed();
+    fail(errno);
+  }
+  checkUnchanged(lockFd_);
+}
+
+// The file at fd (none: -1, for a file that is to be made) against what the decision
+// found and what the run knows of it; takes the file's lock on the way.
+void WholeFileWrite::checkUnchanged(int fd) {
+  FileStamp now;
+  if (fd >= 0) {
+    now = stampOfFd(fd);
+    if (way_.exists && !now.sameFile(way_.stamp)) changed();
+    if (const int error = lockFile(fd)) {
+      drop();
+      throw FileError(fileErrorMessage(error), "another program is saving the file");
+    }
+    // Another save may have put a new file in its place while this one waited.
+    struct stat named {};
+    if (way_.exists && (::stat(way_.target.c_str(), &named) != 0 || !stampOf(named).sameFile(way_.stamp))) changed();
+    now = stampOfFd(fd);
+  }
+  if (created_) now = FileStamp{};
+  if (options_.expected && !(*options_.expected == now)) changed();
+}
+
 // The beside-file: unnamed until it is complete where the file system allows, so
-// that a killed save leaves nothing; otherwise under its fixed name.
+// that a killed save leaves nothing; otherwise under a name of its own.
 void WholeFileWrite::openBeside() {
+  takeUpLeftoverBesides(way_);
   fd_ = options_.noUnnamedFiles ? (errno = EOPNOTSUPP, -1)
                                 : ::open(way_.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   unnamed_ = fd_ >= 0;
   if (fd_ < 0) {
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(errno);
-    besidePath_ = besideName(way_);
-    takeUpLeftover(besidePath_);
+    if (!lacksCall(errno) && errno != EISDIR) fail(errno);
+    openNamedBeside();
+  }
+  ::flock(fd_, LOCK_EX | LOCK_NB);  // a beside-file held locked is no leftover
+  struct stat old {};
+  if (!way_.exists) {
+    // Where the file system keeps no permissions the new file has those it gives.
+    ::fchmod(fd_, newFileMode());
+    return;
+  }
+  if (::fstat(lockFd_, &old) == 0 && copyIdentity(way_.target, old, fd_)) return;
+  // The new file cannot be made the same as the old one: the old one is rewritten.
+  rewriteInstead();
+}
+
+void WholeFileWrite::openNamedBeside() {
+  const std::string prefix = besidePrefix(way_);
+  for (int tries = 0; fd_ < 0; ++tries) {
+    besidePath_ = prefix + uniqueEnding();
     fd_ = ::open(besidePath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd_ < 0) {
+    if (fd_ < 0 && (errno != EEXIST || tries == 100)) {
       besidePath_.clear();
       fail(errno);
     }
   }
-  struct stat old {};
-  const bool kept = way_.exists ? ::stat(way_.target.c_str(), &old) == 0 && copyIdentity(way_.target, old, fd_)
-                                : ::fchmod(fd_, newFileMode()) == 0;
-  if (kept) return;
-  // The new file cannot be made the same as the old one: the old one is rewritten.
-  dropBeside();
-  way_.kind = SaveWay::Kind::InPlace;
-  openTarget();
 }
 
 // The target itself, its contents kept until they are written. A FIFO without a reader
-// is a failure of the save rather than a wait.
+// is a failure of the save rather than a wait; a dangling link gets its file made.
 void WholeFileWrite::openTarget() {
-  fd_ = ::open(way_.target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  const int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
+  fd_ = ::open(way_.target.c_str(), flags);
+  if (fd_ < 0 && errno == ENOENT && !way_.exists) {
+    fd_ = ::open(way_.target.c_str(), flags | O_CREAT, 0666);
+    created_ = fd_ >= 0;
+  }
   if (fd_ < 0) fail(errno);
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  if (way_.kind != SaveWay::Kind::Ordinary) checkUnchanged(fd_);
 }
 
 void WholeFileWrite::commit(std::string_view contents) {
@@ -160,43 +287,63 @@ void WholeFileWrite::commit(std::string_view contents) {
     case SaveWay::Kind::InPlace: rewriteInPlace(contents); break;
     case SaveWay::Kind::Beside: putBesideInPlace(contents); break;
   }
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
+}
+
+// The old file is to be rewritten in place of the beside-file, under the same lock.
+void WholeFileWrite::rewriteInstead() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  unnamed_ = false;
+  if (!besidePath_.empty()) ::unlink(besidePath_.c_str());
+  besidePath_.clear();
+  way_.kind = SaveWay::Kind::InPlace;
+  // The lock moves to the descriptor that writes.
+  ::close(lockFd_);
+  lockFd_ = -1;
+  openTarget();
 }
 
 void WholeFileWrite::putBesideInPlace(std::string_view contents) {
   int error = writeAll(fd_, contents);
-  if (error == 0 && ::fsync(fd_) != 0) error = errno;
+  if (error == 0) error = syncFile(fd_);
   if ((error == ENOSPC || error == EDQUOT) && way_.exists) {
     // No room for a second copy: the old file is rewritten, if it has room itself.
-    dropBeside();
-    way_.kind = SaveWay::Kind::InPlace;
-    openTarget();
+    rewriteInstead();
     rewriteInPlace(contents);
     return;
   }
   if (error != 0) fail(error);
-  if (unnamed_) {
-    if (!way_.exists && (error = linkUnnamed(fd_, way_.target)) == 0) {
+  written_ = stampOfFd(fd_);
+  if (!way_.exists) {
+    // A new file takes its name only where no file has it: one that appeared since is
+    // another program's.
+    error = unnamed_ ? linkUnnamed(fd_, way_.target) : renameNoReplace(besidePath_, way_.target);
+    if (error == EEXIST) changed();
+    if (error == 0) {
+      besidePath_.clear();
       closeFile();
       return;
     }
-    if (error != 0 && error != EEXIST) fail(error);
-    // Links cannot replace a file: the complete file gets its beside-name and is
+    if (!lacksCall(error) && error != EPERM) fail(error);
+  }
+  if (unnamed_) {
+    // Links cannot replace a file: the complete file gets a beside-name and is
     // renamed over the old one.
-    besidePath_ = besideName(way_);
-    takeUpLeftover(besidePath_);
-    if ((error = linkUnnamed(fd_, besidePath_)) != 0) {
+    for (int tries = 0;; ++tries) {
+      besidePath_ = besidePrefix(way_) + uniqueEnding();
+      if ((error = linkUnnamed(fd_, besidePath_)) == 0) break;
       besidePath_.clear();
-      fail(error);
+      if (error != EEXIST || tries == 100) fail(error);
     }
     unnamed_ = false;
-  } else {
-    closeFile();
   }
   // Right after the link, so that a kill between the two leaves the beside-file for
   // as short a time as can be.
   if (::rename(besidePath_.c_str(), way_.target.c_str()) != 0) fail(errno);
   besidePath_.clear();
-  if (fd_ >= 0) closeFile();
+  closeFile();
 }
 
 void WholeFileWrite::rewriteInPlace(std::string_view contents) {
@@ -213,7 +360,11 @@ void WholeFileWrite::rewriteInPlace(std::string_view contents) {
     fail(error);
   }
   if (const int error = writeAll(fd_, contents, 0)) fail(error);
-  if (::ftruncate(fd_, length) != 0 || ::fsync(fd_) != 0) fail(errno);
+  // Some file systems cut a file only to nothing: a file as long as before needs no cut.
+  if (length < old.st_size && ::ftruncate(fd_, length) != 0) fail(errno);
+  if (const int error = syncFile(fd_)) fail(error);
+  written_ = stampOfFd(fd_);
+  created_ = false;
   closeFile();
 }
 
@@ -225,9 +376,16 @@ void WholeFileWrite::closeFile() {
   if (::close(fd) != 0) fail(errno);
 }
 
-void WholeFileWrite::dropBeside() noexcept {
+void WholeFileWrite::drop() noexcept {
+  if (created_ && fd_ >= 0) {
+    const std::string made = kernelPathOf(fd_);
+    if (!made.empty()) ::unlink(made.c_str());
+  }
+  created_ = false;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
   unnamed_ = false;
   if (!besidePath_.empty()) ::unlink(besidePath_.c_str());
   besidePath_.clear();

@@ -13,6 +13,21 @@ struct WholeFileOptions {
   // Run before a rewrite in place changes the old file's first byte, so that what is
   // being saved is kept elsewhere until the rewrite is on the disk.
   std::function<void()> beforeRewriteInPlace;
+  // What the run last read or wrote of the file: the write refuses, with a
+  // FileChangedError, when the file is otherwise now. Nothing: no comparison.
+  const FileStamp* expected = nullptr;
+};
+
+// The file was changed by another program since the run last read or wrote it; now
+// is what it is at the refusal.
+class FileChangedError : public FileError {
+ public:
+  explicit FileChangedError(const FileStamp& now)
+      : FileError("Path/File access error", "the file was changed by another program"), now_(now) {}
+  const FileStamp& now() const { return now_; }
+
+ private:
+  FileStamp now_;
 };
 
 // One write of a whole file in place of the file a name stands for (the file a link
@@ -20,7 +35,9 @@ struct WholeFileOptions {
 // old one, a rewrite in place of a file that must keep its identity, or an ordinary
 // write to a device or FIFO, which never waits for a reader. A failure is a FileError
 // and leaves a regular file as it was; a write past the file-size limit or to a FIFO
-// whose reader has gone is a failure, not the end of the program.
+// whose reader has gone is a failure, not the end of the program. A regular file is
+// held under an exclusive flock for the whole write, so that two runs never write one
+// file at once, and each save's beside-file has a name of its own.
 class WholeFileWrite {
  public:
   // Decides the way and opens what the write needs: a FileError when no write can
@@ -33,30 +50,44 @@ class WholeFileWrite {
   // Writes contents out as the whole file, once.
   void commit(std::string_view contents);
 
+  // The file as it was found, before the write.
+  const FileStamp& found() const { return way_.stamp; }
+  // The file as the write left it (after commit).
+  const FileStamp& written() const { return written_; }
+
  private:
   [[noreturn]] void fail(int error);
+  [[noreturn]] void changed();
+  void lockTarget();
+  void checkUnchanged(int fd);
   void openBeside();
+  void openNamedBeside();
   void openTarget();
   void putBesideInPlace(std::string_view contents);
+  void rewriteInstead();
   void rewriteInPlace(std::string_view contents);
   void closeFile();
-  // Closes fd_ and removes a named beside-file.
-  void dropBeside() noexcept;
+  // Closes what is open; removes a named beside-file, and a file that an open through a
+  // dangling link made.
+  void drop() noexcept;
 
   WholeFileOptions options_;
   SaveWay way_;
   int fd_ = -1;
+  int lockFd_ = -1;         // the old file, held locked while a beside-file is written
   bool unnamed_ = false;    // fd_ is a beside-file without a name yet
+  bool created_ = false;    // fd_ is a file the open through a dangling link made
   std::string besidePath_;  // the named beside-file, while there is one
+  FileStamp written_;
 };
 
 // Writes contents as the whole file path names, as a save does; a FileError when it
 // cannot, the file then as it was.
 void writeWholeFile(const std::string& path, std::string_view contents);
 
-// Removes a beside-file that a killed save of this process's user left for the file
-// the decision names.
-void takeUpLeftoverBeside(const SaveWay& way);
+// Removes the beside-files that killed saves of this process's user left for the file
+// the decision names: those that no save holds locked.
+void takeUpLeftoverBesides(const SaveWay& way);
 
 // Makes a write past the file-size limit, or to a FIFO whose reader has gone, fail with
 // an error (EFBIG, EPIPE) instead of ending the program.

@@ -9,7 +9,8 @@
 
 namespace qor {
 
-std::string readWholeFile(const std::string& path, std::uint64_t largest, const std::string& what, std::string& bytes) {
+std::string readWholeFile(const std::string& path, std::uint64_t largest, const std::string& what, std::string& bytes,
+                          FileStamp* stamp) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
   struct stat status {};
@@ -39,6 +40,7 @@ std::string readWholeFile(const std::string& path, std::uint64_t largest, const 
     }
   }
   ::close(fd);
+  if (stamp) *stamp = stampOf(status);
   return problem;
 }
 

@@ -126,7 +126,7 @@ std::string rangeFault(const Sprite& s) {
 
 std::string pixelLineForm(const Sprite& s) { return "expected PSET (N + " + s.xName + ", N + " + s.yName + "), COLOUR"; }
 
-SpriteReading fault(int line, std::string text) { return {{}, line, std::move(text), {}}; }
+SpriteReading fault(int line, std::string text) { return {{}, line, std::move(text), {}, {}}; }
 
 // Reads the loops of the data or rle form from lines[from] on, for the readings of
 // the background line or, in a transparent form, for those of the loops.
@@ -136,7 +136,7 @@ SpriteReading loopForm(const std::vector<Line>& lines, size_t from, std::vector<
   if (loops.sprites.empty()) return fault(loops.line, loops.fault);
   agreed = std::move(loops.sprites);
   form.kind = loops.kind;
-  return {agreed.front(), 0, "", form};
+  return {agreed.front(), 0, "", form, {}};
 }
 
 // Reads the program: every reading of the background line that all the pixel lines
@@ -220,7 +220,7 @@ SpriteReading readOnce(std::string_view program, std::vector<Sprite>& agreed, in
     if (still.empty()) return fault(lines[i].number, outside.empty() ? pixelLineForm(agreed.front()) : outside);
     agreed = std::move(still);
   }
-  return {agreed.front(), 0, "", form};
+  return {agreed.front(), 0, "", form, {}};
 }
 
 }  // namespace
@@ -235,16 +235,19 @@ SpriteReading readSprite(std::string_view program) {
   for (const Sprite& sprite : agreed) {
     std::vector<Sprite> again;
     int ignored = 0;
-    if (readOnce(formText(sprite, reading.form), again, ignored).sprite == sprite) return {sprite, 0, "", reading.form};
+    if (readOnce(formText(sprite, reading.form), again, ignored).sprite == sprite) return {sprite, 0, "", reading.form, {}};
   }
   return fault(backgroundLineNumber, "expected variable names that read only one way");
 }
 
 SpriteReading readSpriteFile(const std::string& path) {
   std::string text;
-  const std::string problem = readWholeFile(path, kLargestFile, "a sprite program", text);
+  FileStamp stamp;
+  const std::string problem = readWholeFile(path, kLargestFile, "a sprite program", text, &stamp);
   if (!problem.empty()) return fault(0, problem);
-  return readSprite(text);
+  SpriteReading reading = readSprite(text);
+  reading.file = stamp;
+  return reading;
 }
 
 }  // namespace qor

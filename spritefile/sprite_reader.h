@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/file_stamp.h"
 #include "spritefile/sprite.h"
 #include "spritefile/sprite_form.h"
 
@@ -13,6 +14,7 @@ struct SpriteReading {
   int line = 0;       // the line of the fault, counted from 1; 0 for the file as a whole
   std::string fault;  // what was expected there ("expected SCREEN 13"); "" when read
   SpriteForm form;    // the form the program is written in
+  FileStamp file;     // the file as it was read (readSpriteFile)
   bool ok() const { return fault.empty(); }
 };
 

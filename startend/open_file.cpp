@@ -72,6 +72,7 @@ std::string prepareRun(const std::string& file, Run& run, const PictureReader& r
   const SpriteReading reading = readSpriteFile(file);
   if (!reading.ok()) return refusalOf(file, reading);
   if (!startWith(reading.sprite, reading.form, name, run)) return file + ": expected a file that can be written, to save it again";
+  run.OpenedFile = reading.file;
   return "";
 }
 

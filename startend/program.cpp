@@ -12,12 +12,14 @@ namespace qor {
 int runProgram(Machine& machine, Run& run) {
   machine.setHelp(drawKeysHelp);
   try {
-    if (run.StartSprite.empty() && run.recovery.claimsFile)
+    if (run.StartSprite.empty() && run.recovery.claimsFile) {
       runDialog(machine, run.params, [&](const std::string& name) { return claimInDialog(machine, name, run); });
-    else if (run.StartSprite.empty())
+    } else if (run.StartSprite.empty()) {
       runDialog(machine, run.params);
-    else
+    } else {
       machine.screen.setMode(kMode320);
+      machine.files.know(run.params.OutputFileName, run.OpenedFile);
+    }
     DrawEditorScreen(machine, run);
     showClosingScreen(machine);
   } catch (const ProgramEnd& end) {

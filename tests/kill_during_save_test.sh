@@ -38,7 +38,7 @@ while [ "$i" -lt "$kills" ]; do
     [ -e "$entry" ] || continue
     case ${entry##*/} in
       sprite.bas) ;;
-      .sprite.bas.qor-save) caught=$((caught + 1)) ;;
+      .sprite.bas.qor-save.*) caught=$((caught + 1)) ;;
       *) echo "kill $i: stray file ${entry##*/}"; ls -la "$work"; exit 1 ;;
     esac
   done

@@ -91,12 +91,14 @@ TEST(OpenFile, SavedAgainUnchangedGivesTheSameBytes) {
           HeadlessRun r;
           ASSERT_EQ(prepareRun(path, r.run, readPictureFile), "");
           EXPECT_EQ(r.run.params.Form, (SpriteForm{kind, transparent}));
-          // Once the sprite is open the file is overwritten: only the save can give the bytes back.
+          // Once the sprite is open the file is overwritten: only the save can give the
+          // bytes back. The first save finds the file changed by another program; the
+          // second replaces it.
           r.keys.mark([&] {
             EXPECT_EQ(openedScreenFault(r, sprite, fresh), "");
             writeFile(path, "overwritten");
           });
-          r.keys.key("s");
+          r.keys.key("s").key("s");
           EXPECT_EQ(r.start(), kScriptEnded);
           EXPECT_EQ(r.run.params.OutputFileName, path);
           EXPECT_EQ(readFile(path), saved);
