@@ -57,6 +57,8 @@ class Files {
   // with a FileChangedError when the file is otherwise now (another program changed
   // it), and then knows it as it is, so that the next output replaces it.
   void know(std::string_view name, const FileStamp& stamp);
+  // What the run knows of the file it last tried out, read or wrote.
+  const FileStamp& known() const { return known_; }
 
   FileFaults faults;
   // Given to every ReplaceWhole output (see WholeFileOptions).

@@ -360,8 +360,9 @@ void WholeFileWrite::rewriteInPlace(std::string_view contents) {
     fail(error);
   }
   if (const int error = writeAll(fd_, contents, 0)) fail(error);
-  // Some file systems cut a file only to nothing: a file as long as before needs no cut.
-  if (length < old.st_size && ::ftruncate(fd_, length) != 0) fail(errno);
+  // Some file systems cut a file only to nothing: a file no shorter than before needs
+  // no cut.
+  if (::ftruncate(fd_, length) != 0 && length < old.st_size) fail(errno);
   if (const int error = syncFile(fd_)) fail(error);
   written_ = stampOfFd(fd_);
   created_ = false;

@@ -165,6 +165,7 @@ std::string prepareRecovery(const std::string& file, Run& run) {
   run.state.BackgroundColour = r.sprite.background;
   run.StartSprite = r.sprite.pixels;
   run.StartUnsaved = true;
+  run.OpenedFile = files.known();  // the recovered sprite replaces the file as it is now
   return "";
 }
 
