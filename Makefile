@@ -66,6 +66,8 @@ test-web: build web
 	node tests/web/phone_session.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/web/scenarios/tapped_session.scn
 	@echo "The page with no network after one visit:"
 	node tests/web/offline_reload.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/xvfb/scenarios/save_reload.scn
+	@echo "A saved sprite shared by a link, opened in another browser profile:"
+	node tests/web/share_link.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/xvfb/scenarios/large_sprite_saved.scn
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

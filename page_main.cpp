@@ -1,6 +1,6 @@
 // QOR on a web page: the program runs again and again, each run ending with the page's
-// end message and its offer to start again. A file given to the page is opened as
-// `qor FILE` opens it.
+// end message and its offer to start again. A file given to the page, or the sprite of
+// the link it was opened at, is opened as `qor FILE` opens it.
 #include <sys/stat.h>
 
 #include <optional>
@@ -32,7 +32,8 @@ int main() {
   umask(022);
   qor::web::page::mountFolder("/qor");
   qor::WebBackend backend;
-  std::optional<std::string> file;
+  // The sprite of a share link the page was opened at.
+  std::optional<std::string> file = qor::web::page::takeFileToOpen();
   for (;;) {
     int status = 0;
     std::string refused;

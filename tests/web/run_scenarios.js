@@ -349,7 +349,7 @@ async function main() {
 }
 
 // The driver serves the screenshot tool too.
-module.exports = { perform, press, settle, rest, waitForStart, runScenario, checkScenario };
+module.exports = { perform, press, settle, rest, waitForStart, runScenario, checkScenario, readPpm, differences, PAGE_FILES, CANVAS };
 
 if (require.main === module) {
   // A handle left open by a failure must not keep the run waiting.
