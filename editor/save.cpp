@@ -4,6 +4,7 @@
 #include "editor/screen_layout.h"
 #include "editor/window_title.h"
 #include "machine/cp866.h"
+#include "machine/printable_name.h"
 #include "spritefile/form_export.h"
 
 namespace qor {
@@ -46,7 +47,7 @@ Next saveSprite(Editor& editor) {
       editor.saveFailure = cp866::toUtf8(name.substr(name.find_last_of('/') + 1)) +
                            " was changed by another program; s again replaces it";
     }
-    editor.machine.reportProblem("cannot save " + cp866::toUtf8(editor.params.OutputFileName) + ": " + error.reason());
+    editor.machine.reportProblem("cannot save " + printableName(cp866::toUtf8(editor.params.OutputFileName)) + ": " + error.reason());
   }
   showWindowTitle(editor);
   screen.setTextColour(colour);

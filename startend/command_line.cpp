@@ -5,9 +5,11 @@
 
 #include <optional>
 #include <ostream>
+#include <set>
 
 #include "machine/cp866.h"
 #include "machine/machine.h"
+#include "machine/printable_name.h"
 #include "machine/whole_file.h"
 #include "spritefile/basic_export.h"
 #include "spritefile/picture_file.h"
@@ -51,9 +53,9 @@ std::string pictureRefusal(const CommandLine& line) {
   struct stat out {};
   if (::stat(line.picture.c_str(), &out) != 0) return "";
   if (sameFile(line.file, line.picture))
-    return line.picture + ": is the sprite file itself; the picture needs another name";
+    return printableName(line.picture) + ": is the sprite file itself; the picture needs another name";
   if (S_ISREG(out.st_mode) && readSpriteFile(line.picture).ok())
-    return line.picture + ": holds a sprite program; the picture needs another name";
+    return printableName(line.picture) + ": holds a sprite program; the picture needs another name";
   return "";
 }
 
@@ -97,19 +99,19 @@ std::string readImportChoices(const char* names, const char* background, const c
 
 int importPicture(const CommandLine& line, std::ostream& err) {
   if (sameFile(line.file, line.program)) {
-    err << "qor: " << line.program << ": is the picture itself; the sprite program needs another name\n";
+    err << "qor: " << printableName(line.program) << ": is the picture itself; the sprite program needs another name\n";
     return 2;
   }
   const PictureReading reading = readPictureFile(line.file);
   const PictureImport import = reading.ok() ? spriteOfPicture(reading.picture, line.choices) : PictureImport{};
   if (!reading.ok() || !import.ok()) {
-    err << "qor: " << line.file << ": " << (reading.ok() ? import.fault : reading.fault) << "\n";
+    err << "qor: " << printableName(line.file) << ": " << (reading.ok() ? import.fault : reading.fault) << "\n";
     return 2;
   }
   try {
     writeWholeFile(line.program, programText(import.sprite));
   } catch (const FileError& error) {
-    err << "qor: " << line.program << ": " << error.reason() << "\n";
+    err << "qor: " << printableName(line.program) << ": " << error.reason() << "\n";
     return 1;
   }
   return 0;
@@ -127,7 +129,7 @@ int writePicture(const CommandLine& line, std::ostream& err) {
   }
   const std::string problem = writeSpritePng(reading.sprite, line.scale, line.picture);
   if (!problem.empty()) {
-    err << "qor: " << line.picture << ": " << problem << "\n";
+    err << "qor: " << printableName(line.picture) << ": " << problem << "\n";
     return 1;
   }
   return 0;
@@ -159,7 +161,10 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
   const char *names = nullptr, *background = nullptr, *dither = nullptr;
   optind = 0;  // a fresh scan, also for a second command line in the same process
   opterr = 0;
-  for (int option; (option = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1;) {
+  std::set<int> given;  // an option given twice is refused rather than one of them winning
+  for (int option, index = -1; (option = getopt_long(argc, argv, ":h", kOptions, &index)) != -1; index = -1) {
+    if (option != ':' && option != '?' && !given.insert(option).second)
+      return wrong((index >= 0 ? std::string("--") + kOptions[index].name : std::string("-h")) + " given twice");
     switch (option) {
       case 'h': help = true; break;
       case 'V': version = true; break;

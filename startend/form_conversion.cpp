@@ -8,6 +8,7 @@
 #include "machine/whole_file.h"
 #include "spritefile/form_export.h"
 #include "spritefile/sprite_reader.h"
+#include "machine/printable_name.h"
 #include "startend/open_file.h"
 
 namespace qor {
@@ -20,13 +21,13 @@ int convertForm(const std::string& file, const std::string& out, SpriteForm form
   }
   struct stat status {};
   if (::stat(out.c_str(), &status) == 0 && S_ISREG(status.st_mode) && !readSpriteFile(out).ok()) {
-    err << "qor: " << out << ": holds something other than a sprite program; the program needs another name\n";
+    err << "qor: " << printableName(out) << ": holds something other than a sprite program; the program needs another name\n";
     return 2;
   }
   try {
     writeWholeFile(out, formText(reading.sprite, form));
   } catch (const FileError& error) {
-    err << "qor: " << out << ": " << error.reason() << "\n";
+    err << "qor: " << printableName(out) << ": " << error.reason() << "\n";
     return 1;
   }
   return 0;

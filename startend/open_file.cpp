@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "machine/cp866.h"
+#include "machine/printable_name.h"
 #include "machine/files.h"
 #include "spritefile/file_bytes.h"
 #include "spritefile/picture_import.h"
@@ -41,17 +42,17 @@ std::string preparePictureRun(const std::string& file, Run& run, const PictureRe
     return spriteFile + " exists: open it with qor " + spriteFile + ", or import to another name with qor --import " +
            file + " OTHER.bas";
   const PictureReading reading = readPicture(file);
-  if (!reading.ok()) return file + ": " + reading.fault;
+  if (!reading.ok()) return printableName(file) + ": " + reading.fault;
   const PictureImport import = spriteOfPicture(reading.picture, {});
-  if (!import.ok()) return file + ": " + import.fault;
-  if (!startWith(import.sprite, RunParameters{}.Form, name, run)) return spriteFile + ": expected a file that can be written, to save the sprite";
+  if (!import.ok()) return printableName(file) + ": " + import.fault;
+  if (!startWith(import.sprite, RunParameters{}.Form, name, run)) return printableName(spriteFile) + ": expected a file that can be written, to save the sprite";
   return "";
 }
 
 }  // namespace
 
 std::string refusalOf(const std::string& file, const SpriteReading& reading) {
-  return file + (reading.line > 0 ? ":" + std::to_string(reading.line) : "") + ": " + cp866::toUtf8(reading.fault);
+  return printableName(file) + (reading.line > 0 ? ":" + std::to_string(reading.line) : "") + ": " + cp866::toUtf8(reading.fault);
 }
 
 std::string spriteFileNameOf(const std::string& picture) {
@@ -63,7 +64,7 @@ std::string spriteFileNameOf(const std::string& picture) {
 
 std::string prepareRun(const std::string& file, Run& run, const PictureReader& readPicture) {
   const std::string name = cp866::fromUtf8(file);
-  if (name.empty() || cp866::toUtf8(name) != file) return file + ": expected a file name of code page 866 letters";
+  if (name.empty() || cp866::toUtf8(name) != file) return printableName(file) + ": expected a file name of code page 866 letters";
   if (!exists(file)) {
     run.params.OutputFileName = name;
     return "";
@@ -71,7 +72,7 @@ std::string prepareRun(const std::string& file, Run& run, const PictureReader& r
   if (pictureFormatOf(fileStart(file, 32)) != PictureFormat::None) return preparePictureRun(file, run, readPicture);
   const SpriteReading reading = readSpriteFile(file);
   if (!reading.ok()) return refusalOf(file, reading);
-  if (!startWith(reading.sprite, reading.form, name, run)) return file + ": expected a file that can be written, to save it again";
+  if (!startWith(reading.sprite, reading.form, name, run)) return printableName(file) + ": expected a file that can be written, to save it again";
   run.OpenedFile = reading.file;
   return "";
 }

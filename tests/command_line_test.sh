@@ -47,4 +47,12 @@ run --form data --transparent "$work/cat.bas" "$work/cat_data.bas"
 [ "$(head -1 "$work/cat_data.bas")" = "$(printf 'RESTORE qorSprite\r')" ] || fail "--form data --transparent wrote: $(head -3 "$work/cat_data.bas")"
 run --form pset "$work/cat_data.bas" "$work/cat_again.bas"
 cmp -s "$work/cat.bas" "$work/cat_again.bas" || fail "--form pset did not give back the file converted"
+# A video driver that shows no window is refused at once, not run unseen for ever.
+for driver in dummy offscreen; do
+  env SDL_VIDEODRIVER=$driver timeout 20 "$qor" </dev/null >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 1 ] || fail "SDL_VIDEODRIVER=$driver: status $status"
+  [ "$(cat "$work/err")" = "qor: cannot open a window: the video driver $driver shows none" ] ||
+    fail "SDL_VIDEODRIVER=$driver said: $(cat "$work/err")"
+done
 echo "command line good"

@@ -249,8 +249,11 @@ bool startsVideo(std::string& error) {
   return false;
 }
 
+// The video drivers that run without showing any window.
+bool showsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
+
 // Starts SDL's video on a real display. A driver named in SDL_VIDEODRIVER is used as
-// it is. Otherwise the drivers are tried in SDL's order, leaving out the ones that show
+// it is (one that shows nothing is refused before). Otherwise the drivers are tried in SDL's order, leaving out the ones that show
 // nothing (SDL would fall back to them when there is no display) and Wayland when
 // nothing says where a Wayland display is (trying it only prints a complaint).
 bool startVideo(std::string& error) {
@@ -261,7 +264,7 @@ bool startVideo(std::string& error) {
   std::string tried;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const std::string name = SDL_GetVideoDriver(i);
-    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (showsNothing(name)) continue;
     if (name == "wayland" && !waylandPossible) continue;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
     std::string why;
@@ -285,6 +288,11 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   sdl::offerComposeCache();
   // Before the video starts any thread of its own, which would take the signals.
   const std::uint32_t endSignalEvent = sdl::deliverEndSignalsAsEvents();
+  // A run that no one could see would wait for keys for ever.
+  if (const char* wanted = SDL_getenv("SDL_VIDEODRIVER"); wanted && showsNothing(wanted)) {
+    error = "cannot open a window: the video driver " + std::string(wanted) + " shows none";
+    return nullptr;
+  }
   if (!startVideo(error)) {
     error = sdl::noWindowReason(error);
     return nullptr;

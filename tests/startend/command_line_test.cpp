@@ -58,6 +58,10 @@ TEST(CommandLine, WrongUseGetsTheUsageOnStandardErrorAndStatus2) {
       {{"--form", "data", "a.bas"}, "qor: --form takes a sprite file and the sprite program to write"},
       {{"--form", "rle", "a.bas", "b.bas", "c.bas"}, "qor: --form takes a sprite file and the sprite program to write"},
       {{"--form", "rle", "a.bas", ""}, "qor: an empty file name"},
+      {{"--png", "a.bas", ""}, "qor: an empty file name"},
+      {{"--png", "a.bas", "b.png", "--scale", "2", "--scale", "3"}, "qor: --scale given twice"},
+      {{"--png", "--png", "a.bas", "b.png"}, "qor: --png given twice"},
+      {{"--form", "data", "--form", "rle", "a.bas", "b.bas"}, "qor: --form given twice"},
       {{"--form", "pset", "--png", "a.bas", "b.png"}, "qor: --form and --png write two different things; one at a time"},
       {{"--transparent", "a.bas"}, "qor: --transparent goes with a sprite file and the program to write"},
       {{"a.bas", "--form"}, "qor: --form needs a value"},
@@ -330,6 +334,38 @@ TEST(CommandLine, PngThatCannotBeWrittenIsStatus1) {
   const Qor qor({"--png", path, picture});
   EXPECT_EQ(qor.status, 1);
   EXPECT_EQ(qor.err, "qor: " + picture + ": No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace qor::test
+
+namespace qor::test {
+namespace {
+
+// A name with control bytes is shown in double quotes with C-style escapes, so that the
+// message stays one line and no byte of it reaches the terminal as a control.
+TEST(CommandLine, NamesWithControlBytesAreQuotedAndEscaped) {
+  TempFolder folder;
+  const std::string sprite = folder.file("cat.bas");
+  writeFile(sprite, kCat);
+  struct Case {
+    std::string name, shown;
+  };
+  const Case cases[] = {
+      {"a\nb.png", "\"a\\nb.png\""},
+      {"\x1b[31mred.png", "\"\\x1b[31mred.png\""},
+      {"tab\there \"q\".png", "\"tab\\there \\\"q\\\".png\""},
+      {"c1\xc2\x9b.png", "\"c1\\xc2\\x9b.png\""},
+      {"plain \xd0\xba\xd0\xbe\xd1\x82.png", "plain \xd0\xba\xd0\xbe\xd1\x82.png"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = folder.file("missing/") + c.name;
+    const Qor qor({"--png", sprite, out});
+    EXPECT_EQ(qor.status, 1);
+    EXPECT_EQ(qor.err, "qor: " + (c.shown.front() == '"' ? "\"" + folder.file("missing/") + c.shown.substr(1)
+                                                          : folder.file("missing/") + c.shown) +
+                           ": No such file or directory\n");
+  }
 }
 
 }  // namespace
