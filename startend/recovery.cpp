@@ -105,7 +105,8 @@ std::string claimFile(const std::string& file, Run& run, std::string& notice) {
   const std::string name = key + "-" + std::to_string(::getpid()) + "-" + std::to_string(run.recovery.started) + "-" +
                            std::to_string(++runsClaimed) + ".journal";
   if (std::string refused = takeLock(folder, target, file, name, run, notice); !refused.empty()) return refused;
-  if (const EndedJournal* journal = newest(endedJournals(folder, key, target)))
+  const std::vector<EndedJournal> ended = endedJournals(folder, key, target);
+  if (const EndedJournal* journal = newest(ended))
     notice = file + " has unsaved changes from a run that ended unexpectedly (" + whenStarted(*journal) +
              "); qor --recover " + file + " opens them, qor --discard " + file + " drops them";
   return "";
