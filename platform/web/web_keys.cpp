@@ -4,10 +4,7 @@
 #include "machine/keys.h"
 
 namespace qor::web {
-namespace {
 
-// The one character a key types, or nothing: the names of keys that type nothing
-// ("Enter", "Shift", "Dead") are longer than one character.
 std::optional<std::string> typedCharacter(const std::string& key) {
   int characters = 0;
   for (char byte : key)
@@ -19,8 +16,6 @@ std::optional<std::string> typedCharacter(const std::string& key) {
   if (ch < 0x20 || ch == 0x7F) return std::nullopt;
   return typed;
 }
-
-}  // namespace
 
 std::optional<InputEvent> inputEvent(const PagePress& press) {
   if (press.pointer) return InputEvent{InputEvent::Kind::Pointer, "", 0, 0, *press.pointer};

@@ -16,6 +16,11 @@ struct PagePress {
   std::optional<PointerEvent> pointer{};  // a pointer action on the picture instead of a key
 };
 
+// The one character typing key gives, as code page 866, or nothing: for a name of a
+// key that types nothing ("Enter", "Dead"), a control character or a character the
+// code page lacks.
+std::optional<std::string> typedCharacter(const std::string& key);
+
 // What the press gives the program: a key, a keypad cursor key, Break, a pointer
 // action, or nothing. Keys that type a character give it as code page 866, and
 // characters the code page lacks give nothing. With the arrow keys' switch on, an

@@ -111,6 +111,10 @@ EM_ASYNC_JS(int, qor_page_end_and_wait, (int status, const char* why, char* name
   }
 });
 
+// Whether the page's answer field may hold the character ch (UTF-8): one that typing
+// it gives the prompt.
+extern "C" EMSCRIPTEN_KEEPALIVE int qor_page_types(const char* ch) { return qor::web::typedCharacter(ch) ? 1 : 0; }
+
 namespace qor::web::page {
 namespace {
 

@@ -2,7 +2,8 @@
 // The page on a phone, 390 x 844 with touch: a whole session by taps on the keys on the
 // screen and typing in the answer field, compared with the headless run of the same
 // scenario as run_scenarios.js compares it. After every action nothing may scroll
-// sideways, the whole picture is in view at 4:3, and so is every key of the pad.
+// sideways, the whole picture is in view at 4:3, and so is every key of the pad, and
+// the answer field holds only characters that the prompt takes.
 //
 //   node phone_session.js --page DIR --scenario-tool QOR_SCENARIO SCENARIO
 const path = require("path");
@@ -15,6 +16,10 @@ const PAD_KEYS = ["Numpad8", "Numpad4", "Numpad6", "Numpad2", "KeyO", "KeyP", "K
   "KeyF", "KeyR", "KeyS", "Equal shift", "Minus", "Comma shift", "Period shift", "Escape", "KeyY", "KeyN", "Enter",
   "KeyZ ctrl", "KeyY ctrl", "F1"];
 const CTRL = 2, SHIFT = 8;
+// The characters the prompt takes: code page 866's, from the blank on, as the
+// browser's own decoder of the code page has them.
+const PROMPT_CHARACTERS = [...new TextDecoder("ibm866").decode(Uint8Array.from({ length: 256 }, (_, i) => i))]
+  .filter((ch, i) => i >= 0x20 && i !== 0x7f).join("");
 
 function emulate(tab, width, height) {
   return tab.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 2, mobile: true });
@@ -25,9 +30,10 @@ async function prepare(tab) {
   await tab.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
 }
 
-// What is out of place on the page, as a list of faults.
-const LAYOUT = `(() => {
-  const faults = [];
+// What is out of place on the page, as a list of faults; afterEnter: the action ended
+// an answer.
+const layout = (afterEnter) => `(() => {
+  const faults = [], ended = ${afterEnter};
   const width = innerWidth, height = innerHeight;
   if (document.documentElement.scrollWidth > width) faults.push("the page is " + document.documentElement.scrollWidth + " px wide in a view of " + width);
   const inView = (element) => { const r = element.getBoundingClientRect();
@@ -41,6 +47,10 @@ const LAYOUT = `(() => {
   const keys = buttons.map((button) => (button.dataset.key + " " + (button.dataset.modifiers || "")).trim());
   const missing = ${JSON.stringify(PAD_KEYS)}.filter((key) => !keys.includes(key));
   if (missing.length > 0) faults.push("no key on the pad for " + missing.join(", "));
+  const field = document.getElementById("answer").value;
+  if ([...field].some((ch) => !${JSON.stringify(PROMPT_CHARACTERS)}.includes(ch)))
+    faults.push("the answer field holds " + JSON.stringify(field) + ", which the prompt cannot");
+  if (ended && field !== "") faults.push("the answer field still holds " + JSON.stringify(field) + " after Enter");
   for (const button of buttons) { const r = button.getBoundingClientRect();
     if (r.right > canvas.left && r.left < canvas.right && r.bottom > canvas.top && r.top < canvas.bottom) faults.push(button.textContent + " covers the picture"); }
   return faults;
@@ -106,7 +116,8 @@ async function tapPerform(tab, action, keyboard) {
     default: throw new Error(`${action.verb} is not done by taps`);
   }
   await settle(tab);
-  const faults = await tab.evaluate(LAYOUT);
+  const afterEnter = action.verb === "answer" || (action.verb === "key" && action.words[action.words.length - 1] === "Return");
+  const faults = await tab.evaluate(layout(afterEnter));
   if (faults.length > 0) throw new Error(faults.join("; "));
   return true;
 }
