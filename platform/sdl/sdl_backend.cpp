@@ -18,6 +18,7 @@
 #include "platform/sdl/no_window.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/surface_painter.h"
+#include "platform/sdl/window_place.h"
 #include "platform/sdl/x11_presenter.h"
 
 namespace qor {
@@ -299,8 +300,15 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   }
   auto state = std::make_unique<State>();
   state->endSignalEvent = endSignalEvent;
-  state->window = SDL_CreateWindow("QOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Wholly on the screen, also on one smaller than the default size.
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
+    usable = {0, 0, kDefaultWidth, kDefaultHeight};
+  const sdl::WindowPlace place = sdl::placeWindow({usable.x, usable.y, usable.w, usable.h}, kDefaultWidth,
+                                                  kDefaultHeight, kSmallestWidth, kSmallestHeight);
+  const bool fits = place.width == kDefaultWidth && place.height == kDefaultHeight;
+  state->window = SDL_CreateWindow("QOR", fits ? SDL_WINDOWPOS_CENTERED : place.x, fits ? SDL_WINDOWPOS_CENTERED : place.y,
+                                   place.width, place.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!state->window) {
     error = sdl::noWindowReason(SDL_GetError());
     return nullptr;

@@ -18,6 +18,8 @@
 #   --memory-below M  the program's peak resident memory (VmHWM) at the end is below
 #                     M MiB
 #   --arrow-keys      both runs with --arrow-keys
+#   --on-screen       the window lies wholly on the screen (the display's size is
+#                     QOR_XVFB_SCREEN's)
 #   --address-space-below M
 #                     its peak address space (VmPeak) is below M MiB
 # While the program runs at the end, its window's drawing area is captured and must
@@ -29,7 +31,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 set -f  # key words such as l*41 are no file patterns
 
-build='' open='' expect_exit='' file='' or_scenario='' contains='' only_file='' no_files='' no_gl='' title='' memory_below='' space_below=''
+build='' open='' on_screen='' expect_exit='' file='' or_scenario='' contains='' only_file='' no_files='' no_gl='' title='' memory_below='' space_below=''
 while [ $# -gt 1 ]; do
   case $1 in
     --build) build=$2; shift 2 ;;
@@ -42,6 +44,7 @@ while [ $# -gt 1 ]; do
     --no-files) no_files=1; shift ;;
     --no-gl) no_gl=1; shift ;;
     --arrow-keys) QOR_OPTIONS+=(--arrow-keys); shift ;;
+    --on-screen) on_screen=1; shift ;;
     --title) title=$2; shift 2 ;;
     --memory-below) memory_below=$2; shift 2 ;;
     --address-space-below) space_below=$2; shift 2 ;;
@@ -213,6 +216,16 @@ fi
 start_display || exit 1
 start_qor "$build/qor" "$xhelper" "$open" || { fail "the program did not start"; exit 1; }
 set_numlock off
+
+if [ -n "$on_screen" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+  read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+  if [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_width" ] && [ $((Y + HEIGHT)) -le "$screen_height" ]; then
+    echo "the window ($WIDTH x $HEIGHT at $X, $Y) lies on the $screen_width x $screen_height screen"
+  else
+    fail "the window ($WIDTH x $HEIGHT at $X, $Y) is not wholly on the $screen_width x $screen_height screen"
+  fi
+fi
 
 play "$scenario"
 [ "$failed" = 0 ] || exit 1
