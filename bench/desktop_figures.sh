@@ -18,6 +18,9 @@
 # - paint key to whole frame: 300 presses of space (paint) and d (erase) in turn, timed
 #   in the same way until the CellSwatch, the last part of the screen a paint changes,
 #   shows the change;
+# - press to frame: 300 presses of the mouse's left button (paint) and right button
+#   (erase) in turn on one cell, timed in the same way until the CellSwatch shows the
+#   change, beside paint key to frame;
 # - a palette sweep's wall time at 960 x 720 while q, which changes nothing, is pressed
 #   every 20 ms;
 # - at window sizes 960 x 720, 1920 x 1080 and 3840 x 2160: the wall time of a palette
@@ -104,6 +107,10 @@ for run in $(seq 1 "$runs"); do
   xdotool key --window "$WINDOW" plus
   sleep 0.1
   key_to_frame paint-to-frame 960 720 267 145 space d
+  # The mouse on cell (0, 0), whose middle is pixel (6, 6).
+  # shellcheck disable=SC2046
+  "$xhelper" press-latency "$WINDOW" $(window_point 267 145 960 720) $(window_point 6 6 960 720) "$presses" |
+    awk '/^press to frame/ { print "press-to-frame", $5 }' >>"$results"
   xdotool key --window "$WINDOW" minus
   xdotool key --window "$WINDOW" --delay 20 minus minus minus minus
   sleep 0.3
@@ -186,6 +193,7 @@ figure first-frame-user-first ms "exec to the first drawn frame as an ordinary u
 figure first-frame-user ms "exec to the first drawn frame as an ordinary user, later starts"
 figure key-to-frame ms "key to frame at 960 x 720 ($presses presses)"
 figure paint-to-frame ms "paint key to whole frame at 960 x 720 ($presses presses)"
+figure press-to-frame ms "paint press of the mouse to whole frame at 960 x 720 ($presses presses)"
 figure sweep-with-keys ms "sweep's wall time at 960 x 720 with q pressed every 20 ms"
 figure sweep-frames-with-keys "" "sweep frames seen at 960 x 720 with q pressed every 20 ms"
 for size in "${sizes[@]}"; do

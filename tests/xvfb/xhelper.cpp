@@ -13,6 +13,11 @@
 //                                        send the keys in turn (as xdotool key --window
 //                                        does), N presses in all, and time each until
 //                                        the pixel changes
+//   qor_xhelper press-latency WINDOW X Y PX PY N
+//                                        the mouse put at the window's point (PX, PY),
+//                                        then its left and right buttons pressed and let
+//                                        go there in turn, N presses in all, each timed
+//                                        until the pixel at (X, Y) changes
 //   qor_xhelper sweep WINDOW X Y KEY [OTHER]
 //                                        press the key once and follow the pixel until
 //                                        it has stayed the same for 300 ms: print the
@@ -32,6 +37,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -200,16 +206,38 @@ double percentile(std::vector<double> values, double fraction) {
   return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
 }
 
-// Each press: the pixel is read, the key is sent, and the pixel is read again and
-// again until it differs. The time counts from just before the key is sent; the time
-// of one pixel read (the capture cost, within the figure) is measured alongside.
-int latency(Display* display, Window window, int x, int y, int presses, std::vector<std::string> keys) {
+// Sends a press and a release of the mouse's button at the window's point, where the
+// pointer stands.
+void sendButton(Display* display, Window window, unsigned button, int x, int y) {
+  XButtonEvent event{};
+  event.display = display;
+  event.window = window;
+  event.root = DefaultRootWindow(display);
+  event.time = CurrentTime;
+  event.same_screen = True;
+  event.x = x;
+  event.y = y;
+  event.button = button;
+  event.type = ButtonPress;
+  XSendEvent(display, window, True, ButtonPressMask, reinterpret_cast<XEvent*>(&event));
+  event.type = ButtonRelease;
+  event.state = button == Button1 ? Button1Mask : Button3Mask;
+  XSendEvent(display, window, True, ButtonReleaseMask, reinterpret_cast<XEvent*>(&event));
+  XFlush(display);
+}
+
+// Each press: the pixel is read, the press is sent (press(i) sends the i-th), and the
+// pixel is read again and again until it differs. The time counts from just before the
+// press is sent; the time of one pixel read (the capture cost, within the figure) is
+// measured alongside.
+int latency(Display* display, Window window, int x, int y, int presses, const std::function<void(int)>& press,
+            const char* what) {
   std::vector<double> delays, reads;
   for (int i = 0; i < presses; ++i) {
     const auto before = pixelAt(display, window, x, y);
     if (!before) fail("cannot read the window");
     const std::int64_t start = monotonicNs();
-    sendKey(display, window, keys[static_cast<size_t>(i) % keys.size()]);
+    press(i);
     for (;;) {
       const std::int64_t readStart = monotonicNs();
       const auto now = pixelAt(display, window, x, y);
@@ -224,7 +252,7 @@ int latency(Display* display, Window window, int x, int y, int presses, std::vec
     }
     pause(20 * kMillion);  // the next press comes to a program that is waiting again
   }
-  std::printf("key to frame: median %.2f ms, 95th percentile %.2f ms over %d presses\n", percentile(delays, 0.5),
+  std::printf("%s to frame: median %.2f ms, 95th percentile %.2f ms over %d presses\n", what, percentile(delays, 0.5),
               percentile(delays, 0.95), presses);
   std::printf("capture cost (one pixel read): median %.3f ms, 95th percentile %.3f ms over %zu reads\n",
               percentile(reads, 0.5), percentile(reads, 0.95), reads.size());
@@ -255,7 +283,7 @@ int sweep(Display* display, Window window, int x, int y, const std::string& key,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) fail("usage: qor_xhelper numlock|close|first-frame|latency|sweep ...");
+  if (argc < 2) fail("usage: qor_xhelper numlock|close|first-frame|latency|press-latency|sweep ...");
   Display* display = XOpenDisplay(nullptr);
   if (!display) fail("cannot open the display");
   XSetErrorHandler(ignoreErrors);
@@ -264,9 +292,22 @@ int main(int argc, char** argv) {
   if (command == "numlock" && argc == 2) status = numLock(display);
   if (command == "close" && argc == 3) status = closeWindow(display, windowOf(argv[2]));
   if (command == "first-frame" && argc == 4) status = firstFrame(display, argv[2], std::atoi(argv[3]));
-  if (command == "latency" && argc >= 7)
-    status = latency(display, windowOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
-                     std::vector<std::string>(argv + 6, argv + argc));
+  if (command == "latency" && argc >= 7) {
+    const std::vector<std::string> keys(argv + 6, argv + argc);
+    const Window window = windowOf(argv[2]);
+    status = latency(display, window, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                     [&](int i) { sendKey(display, window, keys[static_cast<size_t>(i) % keys.size()]); }, "key");
+  }
+  if (command == "press-latency" && argc == 8) {
+    const Window window = windowOf(argv[2]);
+    const int px = std::atoi(argv[5]), py = std::atoi(argv[6]);
+    // The pointer itself goes there, so that the window knows where it stands.
+    XWarpPointer(display, None, window, 0, 0, 0, 0, px, py);
+    XSync(display, False);
+    pause(200 * kMillion);
+    status = latency(display, window, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[7]),
+                     [&](int i) { sendButton(display, window, i % 2 == 0 ? Button1 : Button3, px, py); }, "press");
+  }
   if (command == "sweep" && (argc == 6 || argc == 7))
     status = sweep(display, windowOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5], argc == 7 ? argv[6] : "");
   if (status < 0) fail("unknown command or wrong arguments: " + command);
