@@ -17,8 +17,11 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 WEB_OPENING = open_file.scn undo_redo.scn title_marked.scn
 # The page has no close request: the scenarios of the window's close are the window's.
 WEB_WINDOW_ONLY = window_close.scn window_close_declined.scn
-WEB_SCENARIOS = $(filter-out $(addprefix %/,$(WEB_OPENING) $(WEB_WINDOW_ONLY)),$(wildcard tests/xvfb/scenarios/*.scn)) \
-  $(foreach scenario,$(WEB_OPENING),--open tests/xvfb/scenarios/cat.bas tests/xvfb/scenarios/$(scenario))
+# The window test runs these with qor --arrow-keys; the page ticks its switch.
+WEB_ARROW_KEYS = arrow_keys.scn
+WEB_SCENARIOS = $(filter-out $(addprefix %/,$(WEB_OPENING) $(WEB_WINDOW_ONLY) $(WEB_ARROW_KEYS)),$(wildcard tests/xvfb/scenarios/*.scn)) \
+  $(foreach scenario,$(WEB_OPENING),--open tests/xvfb/scenarios/cat.bas tests/xvfb/scenarios/$(scenario)) \
+  $(foreach scenario,$(WEB_ARROW_KEYS),--arrow-keys tests/xvfb/scenarios/$(scenario))
 
 .PHONY: run test test-sanitize fuzz install screenshots deps configure build bench web test-web clean
 
@@ -64,6 +67,7 @@ test-web: build web
 	  tests/xvfb/scenarios/break_in_editor.scn
 	@echo "The page on a phone, by taps on its keys and in its answer field:"
 	node tests/web/phone_session.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/web/scenarios/tapped_session.scn
+	node tests/web/phone_session.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/web/scenarios/touched_session.scn
 	@echo "The page with no network after one visit:"
 	node tests/web/offline_reload.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/xvfb/scenarios/save_reload.scn
 	@echo "A saved sprite shared by a link, opened in another browser profile:"

@@ -1,13 +1,14 @@
 "use strict";
 // The page on a phone, 390 x 844 with touch: a whole session by taps on the keys on the
-// screen and typing in the answer field, compared with the headless run of the same
+// screen, typing in the answer field and the finger on the picture (a long press for
+// the right button), compared with the headless run of the same
 // scenario as run_scenarios.js compares it. After every action nothing may scroll
 // sideways, the whole picture is in view at 4:3, and so is every key of the pad, and
 // the answer field holds only characters that the prompt takes.
 //
 //   node phone_session.js --page DIR --scenario-tool QOR_SCENARIO SCENARIO
 const path = require("path");
-const { Browser, serve } = require("./chromium.js");
+const { Browser, serve, sleep } = require("./chromium.js");
 const { namedPress } = require("./scenario.js");
 const { perform, press, settle, runScenario, checkScenario } = require("./run_scenarios.js");
 
@@ -86,8 +87,30 @@ function padButton(action, name) {
   return `#pad button[data-key="${p.code}"]` + (modifiers ? `[data-modifiers="${modifiers}"]` : ":not([data-modifiers])");
 }
 
+// The page's point that shows pixel (x, y) of the editor's 320 x 200 picture.
+function picturePoint(tab, x, y) {
+  return tab.evaluate(`(() => {
+    const box = document.getElementById("screen").getBoundingClientRect();
+    return { x: box.left + (${x} + 0.5) * box.width / 320, y: box.top + (${y} + 0.5) * box.height / 200 };
+  })()`);
+}
+
+// A finger on the picture at the first of the points (X Y X Y ...), moved to each of
+// the others, then lifted; held still for longer than a long press first when asked.
+async function touchStroke(tab, words, longPress) {
+  const points = [];
+  for (let i = 0; i < words.length; i += 2) points.push(await picturePoint(tab, Number(words[i]), Number(words[i + 1])));
+  await tab.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [points[0]] });
+  if (longPress) await sleep(800);
+  for (const point of points.slice(1)) await tab.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [point] });
+  await tab.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
 async function tapPerform(tab, action, keyboard) {
   switch (action.verb) {
+    // The pointer's actions by a finger: a long press for the right button.
+    case "click": case "drag": await touchStroke(tab, action.words, false); break;
+    case "rightclick": case "rightdrag": await touchStroke(tab, action.words, true); break;
     case "answer":
       await typeInField(tab, action.text);
       // The soft keyboard's Enter.

@@ -4,12 +4,14 @@
 // the headless run of the same scenario. Prints "N passed, N failed"; exits non-zero
 // when any failed.
 //
-//   node run_scenarios.js --page DIR|PAGE.html --scenario-tool QOR_SCENARIO [--open FILE] SCENARIO...
+//   node run_scenarios.js --page DIR|PAGE.html --scenario-tool QOR_SCENARIO [--open FILE] [--arrow-keys] SCENARIO...
 //
 // DIR holds qor.html, qor.js and qor.wasm, served over HTTP; a PAGE.html given instead
 // of DIR is opened from file:// (the single-file variant). --open FILE makes the next scenario a run
 // that opens FILE, as qor FILE does: the page is given the file as soon as it has
-// started. CHROMIUM names the browser (default chromium).
+// started. --arrow-keys makes the next scenario a run with the page's switch "Arrow keys
+// move" ticked, and the headless run with --arrow-keys. CHROMIUM names the browser
+// (default chromium).
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
@@ -25,14 +27,16 @@ const SCENARIO_MS = 120000;
 
 function parseArguments(argv) {
   const options = { scenarios: [] };
-  let opening = null;
+  let opening = null, arrowKeys = false;
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === "--page") options.page = path.resolve(argv[++i]);
     else if (argv[i] === "--scenario-tool") options.tool = path.resolve(argv[++i]);
     else if (argv[i] === "--open") opening = path.resolve(argv[++i]);
+    else if (argv[i] === "--arrow-keys") arrowKeys = true;
     else {
-      options.scenarios.push({ file: path.resolve(argv[i]), open: opening });
+      options.scenarios.push({ file: path.resolve(argv[i]), open: opening, arrowKeys });
       opening = null;
+      arrowKeys = false;
     }
   }
   if (!options.page || !options.tool || options.scenarios.length === 0)
@@ -259,7 +263,8 @@ async function runScenario(browser, url, tool, scenario, way = { prepare: null, 
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "qor-web-"));
   try {
     const headless = execFileSync(tool, [scenario.file, "--folder", path.join(work, "headless"), "--screen", path.join(work, "screen.ppm"),
-      "--caret-screen", path.join(work, "caret.ppm"), ...(scenario.open ? ["--open", scenario.open] : [])],
+      "--caret-screen", path.join(work, "caret.ppm"), ...(scenario.open ? ["--open", scenario.open] : []),
+      ...(scenario.arrowKeys ? ["--arrow-keys"] : [])],
     { stdio: "pipe" }).toString();
     const headlessStatus = Number(/ended with status (\d+)/.exec(headless)[1]);
     // The page's own title stands until the program sets one.
@@ -268,6 +273,7 @@ async function runScenario(browser, url, tool, scenario, way = { prepare: null, 
     const tab = await browser.open(url, way.prepare);
     try {
       await waitForStart(tab);
+      if (scenario.arrowKeys) await tab.evaluate("document.getElementById('arrows-switch').click()");
       if (scenario.open) {
         await openFile(tab, scenario.open);
         await settle(tab);
@@ -336,7 +342,8 @@ async function main() {
   let passed = 0, failed = 0;
   try {
     for (const scenario of options.scenarios) {
-      const name = path.basename(scenario.file) + (scenario.open ? " opening " + path.basename(scenario.open) : "");
+      const name = path.basename(scenario.file) + (scenario.open ? " opening " + path.basename(scenario.open) : "") +
+        (scenario.arrowKeys ? " with the arrow keys' switch" : "");
       if (await checkScenario(name, runScenario(browser, url, options.tool, scenario))) passed++;
       else failed++;
     }
