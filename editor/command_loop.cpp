@@ -1,5 +1,7 @@
 #include "editor/command_loop.h"
 
+#include <new>
+
 #include "editor/journal_keeper.h"
 #include "editor/movement.h"
 #include "editor/pass.h"
@@ -30,7 +32,14 @@ void CommandLoop(Machine& machine, Run& run) {
   const int last = static_cast<int>(pass.size()) - 1, clampAndRedraw = stepNamed(kClampAndRedraw);
   int step = 0;
   for (;;) {
-    const Next next = pass[static_cast<size_t>(step)].run(editor);
+    Next next = Next::Top;
+    try {
+      next = pass[static_cast<size_t>(step)].run(editor);
+    } catch (const std::bad_alloc&) {
+      // The step is left undone (a change is recorded before it is painted, so the
+      // sprite and its history agree) and editing goes on from the top of the pass.
+      machine.reportProblem("out of memory: the last key was not carried out; the sprite is as it was");
+    }
     const int finished = step;
     journal.look();
     switch (next) {

@@ -1,5 +1,7 @@
 #include "editor/sprite_history.h"
 
+#include <new>
+
 namespace qor {
 
 void SpriteHistory::appendRuns(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour,
@@ -26,13 +28,28 @@ bool SpriteHistory::extendLast(const ChangeFacts& change, int spriteWidth, const
   if (last.colour != change.colour || last.newBackground != change.oldBackground ||
       change.oldBackground != change.newBackground || last.gridRedrawn || change.gridRedrawn)
     return false;
-  appendRuns(change, spriteWidth, oldColour, changes_.back().firstRun);
+  const std::size_t before = runs_.size();
+  try {
+    appendRuns(change, spriteWidth, oldColour, changes_.back().firstRun);
+  } catch (const std::bad_alloc&) {
+    // The runs appended are cut off; the one that grew in place is put back.
+    runs_.resize(before);
+    throw;
+  }
+  keepWithinCap();
   return true;
 }
 
 void SpriteHistory::record(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour) {
   std::size_t first = runs_.size();
-  appendRuns(change, spriteWidth, oldColour, first);
+  try {
+    appendRuns(change, spriteWidth, oldColour, first);
+    // Room for the change itself, so that keeping it cannot fail half-way.
+    if (changes_.size() == changes_.capacity()) changes_.reserve(changes_.size() * 2 + 16);
+  } catch (const std::bad_alloc&) {
+    runs_.resize(first);
+    throw;
+  }
   if (runs_.size() == first && change.oldBackground == change.newBackground) return;
   // What could be redone goes; the new runs move down to where its runs began.
   if (canRedo()) {
@@ -49,6 +66,28 @@ void SpriteHistory::record(const ChangeFacts& change, int spriteWidth, const std
   ++done_;
   ++recordCount_;
   ++version_;
+  keepWithinCap();
+}
+
+void SpriteHistory::keepWithinCap() {
+  if (memoryKept() <= memoryCap_) return;
+  const auto keptAfter = [this](std::size_t dropped) {
+    const std::size_t runs = dropped < changes_.size() ? changes_[dropped].firstRun : runs_.size();
+    return (changes_.size() - dropped) * sizeof(Change) + (runs_.size() - runs) * sizeof(CellRun);
+  };
+  // Only changes in effect go: the ones that could be redone come after them.
+  std::size_t dropped = 0;
+  while (dropped < done_ && keptAfter(dropped) > memoryCap_ / 4 * 3) ++dropped;
+  const std::size_t runsDropped = dropped < changes_.size() ? changes_[dropped].firstRun : runs_.size();
+  changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(dropped));
+  runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(runsDropped));
+  for (Change& c : changes_) c.firstRun -= static_cast<std::uint32_t>(runsDropped);
+  done_ -= dropped;
+  if (saved_ != kNever) saved_ = saved_ < dropped ? kNever : saved_ - dropped;
+}
+
+std::size_t SpriteHistory::memoryKept() const {
+  return changes_.size() * sizeof(Change) + runs_.size() * sizeof(CellRun);
 }
 
 std::size_t SpriteHistory::runsEnd(std::size_t change) const {

@@ -26,9 +26,14 @@ struct ChangeFacts {
 // grows with what the changes altered, never with copies of the Sprite.
 class SpriteHistory {
  public:
+  // The changes kept take at most this much memory: past it the oldest go first.
+  static constexpr std::size_t kMemoryCap = std::size_t{64} << 20;
+  explicit SpriteHistory(std::size_t memoryCap = kMemoryCap) : memoryCap_(memoryCap) {}
+
   // A cell's index is row * SpriteWidth + column; its old colour comes from oldColour.
   // A change that alters no cell and not the background is not kept; any other drops
-  // what could be redone.
+  // what could be redone. A failed allocation (std::bad_alloc) keeps nothing of the
+  // change and leaves the history as it was.
   void record(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour);
 
   // The change's cells become part of the last change, when that one can take them: it
@@ -65,6 +70,8 @@ class SpriteHistory {
 
   // Bytes held, capacity included.
   std::size_t memoryUsed() const;
+  // Bytes the kept changes take, which the cap bounds.
+  std::size_t memoryKept() const;
 
  private:
   struct CellRun {
@@ -84,7 +91,11 @@ class SpriteHistory {
   // a run may grow on from the last one at or after first.
   void appendRuns(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour,
                   std::size_t first);
+  // Drops the oldest changes in effect while the kept ones take more than the cap,
+  // down to three quarters of it so that dropping is rare.
+  void keepWithinCap();
 
+  std::size_t memoryCap_;
   std::vector<Change> changes_;
   std::vector<CellRun> runs_;
   std::uint64_t recordCount_ = 0;
