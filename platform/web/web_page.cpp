@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 // Each script part catches its own faults: one that reached the program would stop
@@ -78,6 +81,14 @@ EM_ASYNC_JS(void, qor_page_mount_folder, (const char* path), {
 EM_JS(void, qor_page_folder_changed, (), {
   try {
     qorPage.folderChanged();
+  } catch (error) {
+    console.error(error);
+  }
+});
+
+EM_JS(void, qor_page_add_download, (const char* file, const char* text, const char* name, const char* bytes, int size), {
+  try {
+    qorPage.addDownload(UTF8ToString(file), UTF8ToString(text), UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
   } catch (error) {
     console.error(error);
   }
@@ -176,7 +187,31 @@ void idle() { qor_page_idle(); }
 
 void mountFolder(const char* path) { qor_page_mount_folder(path); }
 
-void folderChanged() { qor_page_folder_changed(); }
+namespace {
+
+OtherDownloads& otherDownloads() {
+  static OtherDownloads offer;
+  return offer;
+}
+
+}  // namespace
+
+void offerOtherDownloads(OtherDownloads offer) { otherDownloads() = std::move(offer); }
+
+void folderChanged() {
+  qor_page_folder_changed();
+  if (!otherDownloads()) return;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    if (!entry.is_regular_file(error)) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string name = entry.path().filename().string();
+    for (const OtherDownload& d : otherDownloads()(name, bytes.str()))
+      qor_page_add_download(name.c_str(), d.text.c_str(), d.name.c_str(), d.bytes.data(), static_cast<int>(d.bytes.size()));
+  }
+}
 
 void waitForInput(int ms, bool resting) { qor_page_wait_for_input(ms, resting ? 1 : 0); }
 

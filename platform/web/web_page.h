@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/render.h"
 #include "platform/web/web_keys.h"
@@ -29,8 +31,17 @@ void idle();
 // held before, and makes it the current folder. Waits for the browser.
 void mountFolder(const char* path);
 // The working folder's files have changed: they are written back to IndexedDB and the
-// download links are made anew.
+// download links are made anew, each file's followed by what offerOtherDownloads gives.
 void folderChanged();
+
+// A further download offered beside a saved file: its link's text, the name it
+// downloads as and its bytes.
+struct OtherDownload {
+  std::string text, name, bytes;
+};
+// What the program offers beside the file of that name in the working folder.
+using OtherDownloads = std::function<std::vector<OtherDownload>(const std::string& name, const std::string& bytes)>;
+void offerOtherDownloads(OtherDownloads offer);
 
 // Yields to the browser until ms have passed (for ever when ms < 0), a key arrives or
 // a file is given to open. Resting: nothing can change on the screen before input.

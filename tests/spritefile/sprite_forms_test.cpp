@@ -5,6 +5,7 @@
 #include "spritefile/basic_export.h"
 #include "spritefile/form_export.h"
 #include "spritefile/loop_export.h"
+#include "spritefile/other_forms.h"
 #include "spritefile/sprite_reader.h"
 #include "tests/spritefile/basic_interpreter.h"
 
@@ -208,6 +209,26 @@ TEST(SpriteForms, LoopFormsThatAreNotSpritesAreRefusedWithTheirLine) {
     EXPECT_EQ(reading.line, c.line) << c.what;
     EXPECT_EQ(reading.fault, c.fault) << c.what;
   }
+}
+
+// The page's further downloads: the sprite in every form but the file's own, named
+// after the file; nothing for a file that is no sprite program.
+TEST(SpriteForms, OtherFormsOfASavedFile) {
+  const Sprite s{2, 2, "x", "y", 0, {0, 15, 15, 15}};
+  const std::vector<OtherForm> forms = otherForms("cat.bas", formText(s, {FormKind::Rle, false}));
+  std::vector<std::string> labels, names;
+  for (const OtherForm& form : forms) {
+    labels.push_back(form.label);
+    names.push_back(form.name);
+    const SpriteReading reading = readSprite(form.text);
+    EXPECT_EQ(reading.sprite, s) << form.label;
+    EXPECT_EQ(form.text, formText(s, reading.form)) << form.label;
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"pset", "data", "pset transparent", "data transparent", "rle transparent"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"cat-pset.bas", "cat-data.bas", "cat-pset-transparent.bas",
+                                             "cat-data-transparent.bas", "cat-rle-transparent.bas"}));
+  EXPECT_EQ(otherForms("SPRITE", programText(s))[0].name, "SPRITE-data.bas");
+  EXPECT_TRUE(otherForms("notes.txt", "shopping: milk\n").empty());
 }
 
 // The interpreter refuses what the forms must not hold.

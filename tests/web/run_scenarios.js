@@ -1,6 +1,7 @@
 "use strict";
 // Types each window-test scenario into the page in headless Chromium and checks that
-// the page saves the same files, byte for byte, and shows the same final picture as
+// the page saves the same files, byte for byte, offers each saved sprite in the other
+// forms as qor --form writes them, and shows the same final picture as
 // the headless run of the same scenario. Prints "N passed, N failed"; exits non-zero
 // when any failed.
 //
@@ -210,11 +211,16 @@ const PAGE_FILES = `(async () => {
   const files = {};
   for (const name of FS.readdir(qorPage.folder)) {
     const file = qorPage.folder + "/" + name;
-    if (FS.isFile(FS.stat(file).mode)) files[name] = { bytes: base64(FS.readFile(file)), link: null };
+    if (FS.isFile(FS.stat(file).mode)) files[name] = { bytes: base64(FS.readFile(file)), link: null, forms: null };
   }
-  for (const link of document.querySelectorAll("#downloads a")) {
-    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
-    (files[link.download] ??= { bytes: null }).link = base64(bytes);
+  for (const span of document.querySelectorAll("#downloads > span")) {
+    const file = (files[span.dataset.file] ??= { bytes: null });
+    file.forms = {};
+    for (const link of span.querySelectorAll("a")) {
+      const bytes = base64(new Uint8Array(await (await fetch(link.href)).arrayBuffer()));
+      if (link.className === "form") file.forms[link.download] = link.textContent + " " + bytes;
+      else file.link = bytes;
+    }
   }
   return files;
 })()`;
@@ -226,7 +232,36 @@ const CANVAS = `(() => {
   return { width: canvas.width, height: canvas.height, rgba: btoa(s) };
 })()`;
 
-function compareFiles(pageFiles, folder) {
+// The sprite of a saved file in every form but its own, as qor --form writes it: the
+// page's further downloads beside the file, as "LABEL BYTES" by the name each goes by.
+const FORMS = [["pset", []], ["data", []], ["rle", []], ["pset", ["--transparent"]], ["data", ["--transparent"]],
+  ["rle", ["--transparent"]]];
+function otherForms(qor, file) {
+  const forms = {}, work = fs.mkdtempSync(path.join(os.tmpdir(), "qor-forms-"));
+  try {
+    const bytes = fs.readFileSync(file), name = path.basename(file), dot = name.lastIndexOf(".");
+    const stem = dot > 0 ? name.slice(0, dot) : name, extension = dot > 0 ? name.slice(dot) : ".bas";
+    for (const [kind, transparent] of FORMS) {
+      const out = path.join(work, "out.bas");
+      try {
+        execFileSync(qor, ["--form", kind, ...transparent, file, out], { stdio: "pipe" });
+      } catch (error) {
+        return {};  // no sprite program: nothing beside it
+      }
+      const text = fs.readFileSync(out);
+      if (text.equals(bytes)) continue;  // the file's own form
+      const suffix = "-" + kind + (transparent.length ? "-transparent" : "");
+      forms[stem + suffix + extension] = kind + (transparent.length ? " transparent" : "") + " " + text.toString("base64");
+    }
+    return forms;
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+function compareFiles(pageFiles, folder, tool) {
+  // qor itself lies two folders above its scenario tool in the build.
+  const qor = path.resolve(path.dirname(tool), "..", "..", "qor");
   const faults = [];
   const expected = fs.existsSync(folder) ? fs.readdirSync(folder).sort() : [];
   const shown = Object.keys(pageFiles).sort();
@@ -238,6 +273,10 @@ function compareFiles(pageFiles, folder) {
     const want = fs.readFileSync(path.join(folder, name)).toString("base64");
     if (file.bytes !== want) faults.push(`${name} differs from what the headless run saved`);
     if (file.link !== want) faults.push(`the download link of ${name} ${file.link === null ? "is missing" : "gives other bytes"}`);
+    const forms = otherForms(qor, path.join(folder, name)), given = file.forms || {};
+    for (const form of new Set([...Object.keys(forms), ...Object.keys(given)]))
+      if (given[form] !== forms[form])
+        faults.push(`the download ${form} beside ${name} ${given[form] === undefined ? "is missing" : forms[form] === undefined ? "should not be there" : "gives other bytes"}`);
   }
   return faults;
 }
@@ -288,7 +327,7 @@ async function runScenario(browser, url, tool, scenario, way = { prepare: null, 
       }
       await settle(tab);
       await rest(tab);
-      const faults = compareFiles(await tab.evaluate(PAGE_FILES), path.join(work, "headless"));
+      const faults = compareFiles(await tab.evaluate(PAGE_FILES), path.join(work, "headless"), tool);
       const endedStatus = (await tab.evaluate(STATE)).ended;
       const title = await tab.evaluate("document.title");
       if (title !== headlessTitle) faults.push(`the page's title is "${title}", the headless run's "${headlessTitle}"`);

@@ -1,0 +1,26 @@
+#include "spritefile/other_forms.h"
+
+#include "spritefile/form_export.h"
+#include "spritefile/sprite_reader.h"
+
+namespace qor {
+
+std::vector<OtherForm> otherForms(const std::string& fileName, std::string_view bytes) {
+  const SpriteReading reading = readSprite(bytes);
+  if (!reading.ok()) return {};
+  const size_t dot = fileName.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+  const std::string extension = stem.size() == fileName.size() ? ".bas" : fileName.substr(stem.size());
+  std::vector<OtherForm> forms;
+  for (const bool transparent : {false, true})
+    for (const FormKind kind : {FormKind::Pset, FormKind::Data, FormKind::Rle}) {
+      const SpriteForm form{kind, transparent};
+      if (form == reading.form) continue;
+      const std::string label = std::string(formName(kind)) + (transparent ? " transparent" : "");
+      const std::string suffix = "-" + std::string(formName(kind)) + (transparent ? "-transparent" : "");
+      forms.push_back({label, stem + suffix + extension, formText(reading.sprite, form)});
+    }
+  return forms;
+}
+
+}  // namespace qor
