@@ -14,11 +14,11 @@ std::vector<OtherForm> otherForms(const std::string& fileName, std::string_view 
   std::vector<OtherForm> forms;
   for (const bool transparent : {false, true})
     for (const FormKind kind : {FormKind::Pset, FormKind::Data, FormKind::Rle}) {
-      const SpriteForm form{kind, transparent};
-      if (form == reading.form) continue;
+      std::string text = formText(reading.sprite, {kind, transparent});
+      if (text == bytes) continue;  // the file as it stands
       const std::string label = std::string(formName(kind)) + (transparent ? " transparent" : "");
       const std::string suffix = "-" + std::string(formName(kind)) + (transparent ? "-transparent" : "");
-      forms.push_back({label, stem + suffix + extension, formText(reading.sprite, form)});
+      forms.push_back({label, stem + suffix + extension, std::move(text)});
     }
   return forms;
 }

@@ -211,8 +211,8 @@ TEST(SpriteForms, LoopFormsThatAreNotSpritesAreRefusedWithTheirLine) {
   }
 }
 
-// The page's further downloads: the sprite in every form but the file's own, named
-// after the file; nothing for a file that is no sprite program.
+// The page's further downloads: the sprite in every form but the file as it stands,
+// named after the file; nothing for a file that is no sprite program.
 TEST(SpriteForms, OtherFormsOfASavedFile) {
   const Sprite s{2, 2, "x", "y", 0, {0, 15, 15, 15}};
   const std::vector<OtherForm> forms = otherForms("cat.bas", formText(s, {FormKind::Rle, false}));
@@ -228,6 +228,8 @@ TEST(SpriteForms, OtherFormsOfASavedFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"cat-pset.bas", "cat-data.bas", "cat-pset-transparent.bas",
                                              "cat-data-transparent.bas", "cat-rle-transparent.bas"}));
   EXPECT_EQ(otherForms("SPRITE", programText(s))[0].name, "SPRITE-data.bas");
+  EXPECT_EQ(otherForms("cat.bas", "SCREEN 13\nLINE (x, y)-(1 + x, 1 + y), 0, BF\n")[0].name, "cat-pset.bas")
+      << "a reformatted file in its own form as QOR writes it";
   EXPECT_TRUE(otherForms("notes.txt", "shopping: milk\n").empty());
 }
 

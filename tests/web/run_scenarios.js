@@ -232,8 +232,9 @@ const CANVAS = `(() => {
   return { width: canvas.width, height: canvas.height, rgba: btoa(s) };
 })()`;
 
-// The sprite of a saved file in every form but its own, as qor --form writes it: the
-// page's further downloads beside the file, as "LABEL BYTES" by the name each goes by.
+// The sprite of a saved file in every form that is not the file as it stands, as
+// qor --form writes it: the page's further downloads beside the file, as "LABEL BYTES"
+// by the name each goes by.
 const FORMS = [["pset", []], ["data", []], ["rle", []], ["pset", ["--transparent"]], ["data", ["--transparent"]],
   ["rle", ["--transparent"]]];
 function otherForms(qor, file) {
