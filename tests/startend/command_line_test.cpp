@@ -291,6 +291,9 @@ TEST(CommandLine, FormConversionsBetweenEveryTwoForms) {
       EXPECT_EQ(readFile(out), formText(sprite, toForm));
       EXPECT_EQ(readSprite(readFile(out)).form, toForm);
     }
+    ASSERT_EQ(Qor({"--png", in, folder.file("in.png")}).status, 0) << "--png takes any form";
+    ASSERT_EQ(Qor({"--png", original, folder.file("original.png")}).status, 0);
+    EXPECT_EQ(readFile(folder.file("in.png")), readFile(folder.file("original.png")));
     ASSERT_EQ(Qor({"--form", "pset", in, in}).status, 0) << "a file converted in place";
     EXPECT_EQ(readFile(in), readFile(original));
   }
