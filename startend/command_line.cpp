@@ -11,7 +11,7 @@
 #include "machine/machine.h"
 #include "machine/printable_name.h"
 #include "machine/whole_file.h"
-#include "spritefile/basic_export.h"
+#include "spritefile/form_export.h"
 #include "spritefile/picture_file.h"
 #include "spritefile/sprite_png.h"
 #include "spritefile/sprite_reader.h"
@@ -109,7 +109,7 @@ int importPicture(const CommandLine& line, std::ostream& err) {
     return 2;
   }
   try {
-    writeWholeFile(line.program, programText(import.sprite));
+    writeWholeFile(line.program, formText(import.sprite, line.form));
   } catch (const FileError& error) {
     err << "qor: " << printableName(line.program) << ": " << error.reason() << "\n";
     return 1;
@@ -194,18 +194,20 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     line.action = CommandLine::Action::Keys;
   } else if (version) {
     line.action = CommandLine::Action::Version;
-  } else if (form) {
+  } else if (form && !formNamed(form)) {
+    return wrong("--form takes pset, data or rle");
+  } else if (form && png) {
+    return wrong("--form and --png write two different things; one at a time");
+  } else if (transparent && !form) {
+    return wrong("--transparent goes with --form");
+  } else if (form && !import) {
     const std::optional<FormKind> kind = formNamed(form);
-    if (png) return wrong("--form and --png write two different things; one at a time");
-    if (!kind) return wrong("--form takes pset, data or rle");
     if (operands != 2) return wrong("--form takes a sprite file and the sprite program to write");
     line.action = CommandLine::Action::Convert;
     line.file = argv[optind];
     line.program = argv[optind + 1];
     line.form = {*kind, transparent};
     if (line.file.empty() || line.program.empty()) return wrong("an empty file name");
-  } else if (form || transparent) {
-    return wrong(std::string(form ? "--form" : "--transparent") + " goes with a sprite file and the program to write");
   } else if (png && import) {
     return wrong("--png and --import go one at a time");
   } else if (import) {
@@ -214,6 +216,7 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     line.action = CommandLine::Action::Import;
     line.file = argv[optind];
     line.program = argv[optind + 1];
+    if (form) line.form = {*formNamed(form), transparent};
     if (const std::string problem = readImportChoices(names, background, dither, fit, line); !problem.empty())
       return wrong(problem);
   } else if (importChoices) {
@@ -252,7 +255,7 @@ std::string usageText() {
          "       qor --png FILE OUT.png [--scale N]\n"
          "       qor --form pset|data|rle [--transparent] FILE OUT.bas\n"
          "       qor --import IMAGE OUT.bas [--names X,Y] [--background N]\n"
-         "                  [--dither none|ordered|diffusion] [--fit]\n"
+         "                  [--dither none|ordered|diffusion] [--fit] [--form F [--transparent]]\n"
          "       qor --recover [FILE]\n"
          "       qor --discard FILE\n"
          "Draw a 256-colour sprite and save it as a BASIC program.\n"
@@ -264,7 +267,8 @@ std::string usageText() {
          "  --scale N        with --png: each sprite pixel as N x N pixels (1 to 64)\n"
          "  --form F FILE OUT  write the sprite of FILE to OUT as a program of the form F:\n"
          "                   pset (a line a pixel), data (a colour a pixel in DATA) or rle\n"
-         "                   (runs along each row in DATA), with no window\n"
+         "                   (runs along each row in DATA), with no window; with --import,\n"
+         "                   the form OUT is written in (pset without it)\n"
          "  --transparent    with --form: no mode line and no background fill, the\n"
          "                   background colour's pixels left as the screen has them\n"
          "  --import IMAGE OUT  write the picture IMAGE as the sprite program OUT, with\n"

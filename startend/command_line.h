@@ -23,7 +23,7 @@ struct CommandLine {
   std::string picture;  // Picture: the PNG to write
   int scale = 1;        // Picture: screen pixels across one sprite pixel
   std::string program;  // Convert, Import: the sprite program to write
-  SpriteForm form;      // Convert: the form to write it in
+  SpriteForm form;      // Convert, Import: the form to write it in
   ImportChoices choices;  // Import: how the picture becomes a sprite
   std::string wrong;    // Wrong: what is wrong with it
   bool arrowKeys = false;  // Edit: the arrow keys move the Cursor as the keypad's do

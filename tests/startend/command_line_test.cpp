@@ -63,7 +63,8 @@ TEST(CommandLine, WrongUseGetsTheUsageOnStandardErrorAndStatus2) {
       {{"--png", "--png", "a.bas", "b.png"}, "qor: --png given twice"},
       {{"--form", "data", "--form", "rle", "a.bas", "b.bas"}, "qor: --form given twice"},
       {{"--form", "pset", "--png", "a.bas", "b.png"}, "qor: --form and --png write two different things; one at a time"},
-      {{"--transparent", "a.bas"}, "qor: --transparent goes with a sprite file and the program to write"},
+      {{"--transparent", "a.bas"}, "qor: --transparent goes with --form"},
+      {{"--import", "a.png", "b.bas", "--form", "gif"}, "qor: --form takes pset, data or rle"},
       {{"a.bas", "--form"}, "qor: --form needs a value"},
   };
   for (const Case& c : cases) {

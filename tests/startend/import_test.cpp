@@ -6,6 +6,7 @@
 
 #include "machine/palette.h"
 #include "spritefile/basic_export.h"
+#include "spritefile/form_export.h"
 #include "spritefile/picture_file.h"
 #include "spritefile/picture_import.h"
 #include "testing/command_line_run.h"
@@ -46,6 +47,25 @@ TEST(Import, PngOfASpriteImportsAsTheSameBytes) {
     EXPECT_FALSE(import.windowOpened);
     EXPECT_EQ(readFile(b), readFile(a));
   }
+}
+
+// --import --form writes the sprite program in the form asked for.
+TEST(Import, InTheFormAsked) {
+  TempFolder folder;
+  const std::string a = folder.file("a.bas"), png = folder.file("a.png"), b = folder.file("b.bas");
+  const Sprite sprite = randomSprite(60, 42, "spriteX", "spriteY", 16, 6);
+  writeFile(a, programText(sprite));
+  ASSERT_EQ(Qor({"--png", a, png}).status, 0);
+  for (const FormKind kind : {FormKind::Pset, FormKind::Data, FormKind::Rle})
+    for (const bool transparent : {false, true}) {
+      SCOPED_TRACE(std::string(formName(kind)) + (transparent ? " transparent" : ""));
+      std::vector<std::string> arguments{"--import", png, b, "--form", std::string(formName(kind))};
+      if (transparent) arguments.push_back("--transparent");
+      const Qor import(arguments);
+      EXPECT_EQ(import.status, 0);
+      EXPECT_EQ(import.err, "");
+      EXPECT_EQ(readFile(b), formText(sprite, {kind, transparent}));
+    }
 }
 
 TEST(Import, ChoicesOverrideTheTagAndShrinkOrDither) {
