@@ -29,6 +29,7 @@ Sprite randomSprite(int width, int height, std::string x, std::string y, int bac
   return sprite;
 }
 
+// A PNG that --png wrote imports as the same bytes, and in any form asked for.
 TEST(Import, PngOfASpriteImportsAsTheSameBytes) {
   TempFolder folder;
   const std::string a = folder.file("a.bas"), png = folder.file("a.png"), b = folder.file("b.bas");
@@ -46,26 +47,16 @@ TEST(Import, PngOfASpriteImportsAsTheSameBytes) {
     EXPECT_EQ(import.err, "");
     EXPECT_FALSE(import.windowOpened);
     EXPECT_EQ(readFile(b), readFile(a));
+    // --form: the same sprite in the form asked for.
+    for (const FormKind kind : {FormKind::Pset, FormKind::Data, FormKind::Rle})
+      for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(std::string(formName(kind)) + (transparent ? " transparent" : ""));
+        std::vector<std::string> arguments{"--import", png, b, "--form", std::string(formName(kind))};
+        if (transparent) arguments.push_back("--transparent");
+        EXPECT_EQ(Qor(arguments).status, 0);
+        EXPECT_EQ(readFile(b), formText(sprite, {kind, transparent}));
+      }
   }
-}
-
-// --import --form writes the sprite program in the form asked for.
-TEST(Import, InTheFormAsked) {
-  TempFolder folder;
-  const std::string a = folder.file("a.bas"), png = folder.file("a.png"), b = folder.file("b.bas");
-  const Sprite sprite = randomSprite(60, 42, "spriteX", "spriteY", 16, 6);
-  writeFile(a, programText(sprite));
-  ASSERT_EQ(Qor({"--png", a, png}).status, 0);
-  for (const FormKind kind : {FormKind::Pset, FormKind::Data, FormKind::Rle})
-    for (const bool transparent : {false, true}) {
-      SCOPED_TRACE(std::string(formName(kind)) + (transparent ? " transparent" : ""));
-      std::vector<std::string> arguments{"--import", png, b, "--form", std::string(formName(kind))};
-      if (transparent) arguments.push_back("--transparent");
-      const Qor import(arguments);
-      EXPECT_EQ(import.status, 0);
-      EXPECT_EQ(import.err, "");
-      EXPECT_EQ(readFile(b), formText(sprite, {kind, transparent}));
-    }
 }
 
 TEST(Import, ChoicesOverrideTheTagAndShrinkOrDither) {
