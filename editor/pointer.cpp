@@ -50,7 +50,9 @@ void jumpCursor(Editor& editor, Point to) {
 }
 
 // Moves the PalettePointer at once: the box it leaves becomes strip again, by the
-// strip's rule (colour x - 3), with black above and below.
+// strip's rule (colour x - 3), with black above and below; and the strip beyond its
+// first 250 lines grows up to the new place as the one-step moves of - and + would have
+// grown it on their way.
 void jumpPalettePointer(Editor& editor, int to) {
   Screen& screen = editor.screen;
   const int p = editor.state.PalettePointer;
@@ -58,6 +60,7 @@ void jumpPalettePointer(Editor& editor, int to) {
   for (const int x : {p, p + 2}) screen.line(x, kStripBottom, x, kStripTop, x - 3);
   screen.line(p, kStripTop - 1, p + 2, kStripTop - 1, 0);
   screen.line(p, kStripBottom + 1, p + 2, kStripBottom + 1, 0);
+  for (int x = 3 + kStripColours; x <= to - 2; ++x) screen.line(x, kStripBottom, x, kStripTop, x - 3);
   editor.state.PalettePointer = to;
 }
 

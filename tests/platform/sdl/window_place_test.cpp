@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/letterbox.h"
+
 namespace qor::sdl {
 namespace {
 
@@ -35,3 +37,26 @@ TEST(WindowPlace, WhollyOnTheScreen) {
 
 }  // namespace
 }  // namespace qor::sdl
+
+namespace qor {
+namespace {
+
+// Where the pointer is in the picture: inside the letterbox each picture column
+// covers its share of the window's, and beyond it the columns go on at the same pace,
+// below 0 on the left and from n on the right, so that a drag past the edge reads as
+// past the edge.
+TEST(Letterbox, PointerPlacesInsideAndBeyondThePicture) {
+  struct Case {
+    int at, n, span, expected;
+  };
+  const Case cases[] = {
+      {0, 320, 960, 0},     {2, 320, 960, 0},     {3, 320, 960, 1},     {959, 320, 960, 319},
+      {960, 320, 960, 320}, {-1, 320, 960, -1},   {-3, 320, 960, -1},   {-4, 320, 960, -2},
+      {0, 200, 720, 0},     {718, 200, 720, 199}, {-30, 200, 720, -9},  {719, 200, 600, 239},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Letterbox::shownAt(c.at, c.n, c.span), c.expected) << c.at << " of " << c.span << " for " << c.n;
+}
+
+}  // namespace
+}  // namespace qor
