@@ -72,6 +72,8 @@ test-web: build web
 	node tests/web/offline_reload.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/xvfb/scenarios/save_reload.scn
 	@echo "A saved sprite shared by a link, opened in another browser profile:"
 	node tests/web/share_link.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/xvfb/scenarios/large_sprite_saved.scn
+	@echo "Two tabs on one storage, a refused storage write, refused files, the delete button:"
+	node tests/web/two_tabs.js --page $(WEB_BUILD)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
