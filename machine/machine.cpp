@@ -85,10 +85,12 @@ void Machine::help() {
   trapOn_.fill(false);  // every key returns, the keypad's too
   screen.showInputCursor(false);
   drawHelp_(screen);
+  helpShown_ = true;
   for (;;) {
     const Input input = readInput();
     if (!input.key.empty() || (input.pointer && input.pointer->action == PointerEvent::Action::Press)) break;
   }
+  helpShown_ = false;
   trapOn_ = traps;
   screen.restore(before);
 }

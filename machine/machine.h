@@ -60,6 +60,7 @@ class Machine {
   // pixel, and the traps are as they were.
   void setHelp(std::function<void(Screen&)> draw);
   void help();
+  bool helpShown() const { return helpShown_; }
 
   // Line input after a prompt; a wrong answer gets "Redo from start" and the prompt again.
   double inputNumber(std::string_view prompt);
@@ -156,6 +157,7 @@ class Machine {
   bool inMotion_ = false;  // see Pace::InMotion
   std::string title_;
   std::function<void(Screen&)> drawHelp_;
+  bool helpShown_ = false;
   int boundaryStep_ = 0;
   std::ostream* problems_;
   std::function<bool()> closeAsks_;

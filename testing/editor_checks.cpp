@@ -26,7 +26,7 @@ std::optional<InputEvent> InvariantBackend::poll(PollPoint where) {
   if (where == PollPoint::Boundary && step == last) clamped_ = true;
   const bool editorKeyRead = where == PollPoint::KeyRead && atEditorKeyRead_;
   atEditorKeyRead_ = where == PollPoint::Boundary && step == keyRead - 1;
-  if (where == PollPoint::KeyRead && screen.mode() == kMode320 && !breaking_) {
+  if (where == PollPoint::KeyRead && screen.mode() == kMode320 && !breaking_ && !machine().helpShown()) {
     if (passes_ == 0) started_ = spriteSeen(screen);
     ++passes_;
     if (fault_.empty()) check(screen);
