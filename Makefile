@@ -61,6 +61,8 @@ web:
 test-web: build web
 	@bash tools/install-deps.sh $(WEB_TEST_PACKAGES)
 	node tests/web/run_scenarios.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario $(WEB_SCENARIOS)
+	@echo "What the page keeps: the question before leaving, the journal, the save before a reload:"
+	node tests/web/recovery_page.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario
 	@echo "The single-file page, opened from file://:"
 	node tests/web/run_scenarios.js --page $(WEB_BUILD)/qor-single.html --scenario-tool $(BUILD)/tests/xvfb/qor_scenario \
 	  tests/xvfb/scenarios/save_reload.scn tests/xvfb/scenarios/open_in_page.scn tests/xvfb/scenarios/drop_in_page.scn \

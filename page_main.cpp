@@ -1,9 +1,11 @@
 // QOR on a web page: the program runs again and again, each run ending with the page's
 // end message and its offer to start again. A file given to the page, or the sprite of
 // the link it was opened at, is opened as `qor FILE` opens it. Beside each saved sprite
-// the page offers it in the other forms.
+// the page offers it in the other forms. The recovery journals live in the page's
+// folder too, and the bar offers those of ended runs.
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "spritefile/other_forms.h"
 #include "startend/open_file.h"
 #include "startend/program.h"
+#include "startend/recovery.h"
 
 namespace {
 
@@ -26,6 +29,21 @@ qor::PictureReading noPicture(const std::string&) {
   qor::PictureReading reading;
   reading.fault = "expected a sprite program; the page does not open pictures";
   return reading;
+}
+
+// The runs on the page: a file to open, or one whose journal is to be recovered.
+struct NextRun {
+  std::optional<std::string> file;
+  bool recover = false;
+};
+
+// Offers the journals of ended runs in the bar, the file named as the page names it.
+void offerRecoveries() {
+  for (const qor::EndedRecovery& ended : qor::endedRecoveries()) {
+    if (ended.target.empty()) continue;
+    const size_t slash = ended.target.rfind('/');
+    qor::web::page::offerRecovery(ended.target.substr(slash + 1), ended.journal);
+  }
 }
 
 }  // namespace
@@ -40,21 +58,40 @@ int main() {
     return offers;
   });
   qor::web::page::mountFolder("/qor");
+  // The journals go into the page's folder, kept with the saved files.
+  setenv("XDG_STATE_HOME", "/qor/.state", 1);
   qor::WebBackend backend;
+  NextRun next;
   // The sprite of a share link the page was opened at.
-  std::optional<std::string> file = qor::web::page::takeFileToOpen();
+  next.file = qor::web::page::takeFileToOpen();
   for (;;) {
     int status = 0;
     std::string refused;
+    offerRecoveries();
     {
       qor::Machine machine(backend);
       qor::Run run;
-      if (file) refused = qor::prepareRun(*file, run, noPicture);
+      run.recovery.claimsFile = true;
+      std::string notice;
+      if (next.file && next.recover) refused = qor::prepareRecovery(*next.file, run);
+      else if (next.file && (refused = qor::prepareRun(*next.file, run, noPicture)).empty())
+        refused = qor::claimFile(*next.file, run, notice);
       if (refused.empty()) status = qor::runProgram(machine, run);
       else status = kRefused;
     }
-    file = backend.takeFileToOpen();
-    if (file) continue;
-    file = qor::web::page::endAndWaitForStart(status, refused);
+    // What the run wrote last is kept before anything else happens.
+    backend.filesChanged();
+    backend.setUnsavedWork(false);
+    if ((next.file = backend.takeFileToOpen())) {
+      next.recover = false;
+      continue;
+    }
+    if ((next.file = backend.takeFileToRecover())) {
+      next.recover = true;
+      continue;
+    }
+    next.file = qor::web::page::endAndWaitForStart(status, refused);
+    next.recover = false;
+    if (auto recovered = qor::web::page::takeRecovery()) next = {std::move(recovered), true};
   }
 }

@@ -46,7 +46,11 @@ void CommandLoop(Machine& machine, Run& run) {
       case Next::Step: step = step == last ? 0 : step + 1; break;
       case Next::Top: step = 0; break;
       case Next::Clamp: step = clampAndRedraw; break;
-      case Next::Leave: journal.leave(); return;
+      case Next::Leave:
+        // The person chose to leave: nothing unsaved is kept, nor asked about.
+        journal.leave();
+        machine.setUnsavedWork(false);
+        return;
     }
     // The end of a pass that no trapped press interrupts has drawn all a press changed.
     if (machine.boundary(finished))

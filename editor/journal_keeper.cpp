@@ -61,12 +61,13 @@ void JournalKeeper::write() {
     return;
   }
   place_.onDisk = true;
+  editor_.machine.filesChanged();
 }
 
 void JournalKeeper::remove() {
   behind_ = false;
   editor_.machine.cancelDueWork();
-  if (place_.onDisk) ::unlink(place_.journal.c_str());
+  if (place_.onDisk && ::unlink(place_.journal.c_str()) == 0) editor_.machine.filesChanged();
   place_.onDisk = false;
 }
 

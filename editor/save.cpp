@@ -38,6 +38,7 @@ Next saveSprite(Editor& editor) {
     showLabel(screen, "SAVING", 0);
     editor.saveFailure.clear();
     editor.history.markSaved();
+    editor.machine.filesChanged();
   } catch (const FileError& error) {
     showLabel(screen, "FAILED", layout::kMarkColour);
     editor.saveFailure = error.reason();

@@ -18,6 +18,7 @@ std::string windowTitle(const TitleFacts& facts) {
 }
 
 void showWindowTitle(Editor& editor) {
+  editor.machine.setUnsavedWork(editor.history.unsavedChanges());
   editor.machine.setTitle(
       windowTitle({editor.params.OutputFileName, editor.history.unsavedChanges(), editor.saveFailure}));
 }

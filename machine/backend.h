@@ -32,13 +32,14 @@ struct PointerEvent {
 struct InputEvent {
   // Close: the window system asks the program to close (a window manager's close
   // button). Signal: the system asks the run to end (SIGTERM, SIGHUP, SIGINT).
-  enum class Kind { Key, Keypad, Break, Close, Signal, Pointer };
+  // End: the backend ends the run with a status (the page opens another file).
+  enum class Kind { Key, Keypad, Break, Close, Signal, Pointer, End };
   Kind kind = Kind::Key;
   // Key: the key string ("a", or character 0 and a scan code). Keypad: the key string
   // the press gives when its trap is off.
   std::string key;
   int trap = 0;    // Keypad: kTrapUp .. kTrapDown
-  int signal = 0;  // Signal: the signal's number
+  int signal = 0;  // Signal: the signal's number; End: the status
   PointerEvent pointer{};  // Pointer
 };
 
@@ -87,6 +88,12 @@ class Backend {
   virtual void show(const Screen&) {}
   // The window's title.
   virtual void setTitle(std::string_view) {}
+  // Whether the run holds work that no file keeps yet (unsaved changes), so that a
+  // backend can warn before it is closed by other means than the program's.
+  virtual void setUnsavedWork(bool) {}
+  // Files were written (a save, the recovery journal): a backend that keeps them
+  // elsewhere too (the page's storage) writes them there before the run goes on.
+  virtual void filesChanged() {}
   // Milliseconds on the backend's clock, from any fixed start.
   virtual std::uint64_t milliseconds() {
     using namespace std::chrono;

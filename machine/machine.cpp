@@ -34,6 +34,7 @@ Input Machine::take(const InputEvent& event) {
       if (closeAsks_ && closeAsks_()) return {closeKey_};
       end(0);
     case InputEvent::Kind::Signal: end(128 + event.signal);
+    case InputEvent::Kind::End: end(event.signal);
   }
   return {};
 }

@@ -115,6 +115,14 @@ class Machine {
   void cancelDueWork() { dueTask_ = nullptr; }
   bool workIsDue() const { return static_cast<bool>(dueTask_); }
   std::uint64_t milliseconds() { return backend_.milliseconds(); }
+  // Tells the backend whether the run holds unsaved work (only when it changes), and
+  // that files were written.
+  void setUnsavedWork(bool unsaved) {
+    if (unsaved == unsavedWork_) return;
+    unsavedWork_ = unsaved;
+    backend_.setUnsavedWork(unsaved);
+  }
+  void filesChanged() { backend_.filesChanged(); }
   // Keeps the run's work (the recovery journal) up to date; run before every end of the
   // run and before the error and break reports wait for their key.
   void setBeforeEnd(std::function<void()> keep) { beforeEnd_ = std::move(keep); }
@@ -165,6 +173,7 @@ class Machine {
   std::uint64_t dueAt_ = 0;
   std::function<void()> dueTask_;
   std::function<void()> beforeEnd_;
+  bool unsavedWork_ = false;
   bool arrowKeysMove_ = false;
 };
 

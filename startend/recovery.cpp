@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -118,6 +119,16 @@ bool claimInDialog(Machine& machine, const std::string& name, Run& run) {
   if (!notice.empty()) machine.reportProblem(notice);
   if (!refused.empty()) machine.reportProblem(refused);
   return refused.empty();
+}
+
+std::vector<EndedRecovery> endedRecoveries() {
+  int error = 0;
+  const std::string folder = recovery::folder(error);
+  std::vector<EndedJournal> journals = folder.empty() ? std::vector<EndedJournal>{} : endedJournals(folder);
+  std::sort(journals.begin(), journals.end(), [](const EndedJournal& a, const EndedJournal& b) { return a.written > b.written; });
+  std::vector<EndedRecovery> found;
+  for (const EndedJournal& journal : journals) found.push_back({journal.reading.ok() ? journal.reading.target : "", journal.path});
+  return found;
 }
 
 int listJournals(std::ostream& out) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "machine/machine.h"
@@ -17,6 +18,13 @@ std::string claimFile(const std::string& file, Run& run, std::string& notice);
 // The dialog's file name, once the probe accepts it: claimed, and the notice reported
 // through the machine. False when a live run edits the file.
 bool claimInDialog(Machine& machine, const std::string& name, Run& run);
+
+// The journals of runs that ended unexpectedly, newest first: the file each was to be
+// saved to ("" for one that cannot be read) and the journal's path.
+struct EndedRecovery {
+  std::string target, journal;
+};
+std::vector<EndedRecovery> endedRecoveries();
 
 // qor --recover: the journals of ended runs, one a line (file, date, sprite size).
 int listJournals(std::ostream& out);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "machine/program_end.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 
@@ -22,9 +21,14 @@ std::optional<InputEvent> WebBackend::poll(PollPoint where) {
   // Presses are handed out only where the program reads keys, so that every one is
   // taken in the order it arrived.
   if (where == PollPoint::Boundary) return std::nullopt;
+  // Another file ends the run as any end does, the unsaved work kept in its journal.
   if (auto file = web::page::takeFileToOpen()) {
     fileToOpen_ = std::move(file);
-    throw ProgramEnd{0};
+    return InputEvent{InputEvent::Kind::End, "", 0, 0};
+  }
+  if (auto file = web::page::takeRecovery()) {
+    fileToRecover_ = std::move(file);
+    return InputEvent{InputEvent::Kind::End, "", 0, 0};
   }
   while (const auto press = web::page::nextPress()) {
     if (auto event = web::inputEvent(*press)) {
@@ -60,6 +64,19 @@ void WebBackend::beforePress(const Screen& screen) {
 void WebBackend::show(const Screen& screen) { present(screen); }
 
 void WebBackend::setTitle(std::string_view title) { web::page::setTitle(title); }
+
+void WebBackend::setUnsavedWork(bool unsaved) { web::page::setUnsaved(unsaved); }
+
+void WebBackend::filesChanged() {
+  web::page::folderChanged();
+  web::page::waitForStore();
+}
+
+std::optional<std::string> WebBackend::takeFileToRecover() {
+  auto file = std::move(fileToRecover_);
+  fileToRecover_.reset();
+  return file;
+}
 
 std::optional<std::string> WebBackend::takeFileToOpen() {
   auto file = std::move(fileToOpen_);

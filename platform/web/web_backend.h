@@ -24,9 +24,13 @@ class WebBackend : public Backend {
   void beforePress(const Screen& screen) override;
   void show(const Screen& screen) override;
   void setTitle(std::string_view title) override;
+  void setUnsavedWork(bool unsaved) override;
+  void filesChanged() override;
 
-  // The file whose opening ended the run, once.
+  // The file whose opening ended the run, once; the same for the file whose journal
+  // the user chose to recover.
   std::optional<std::string> takeFileToOpen();
+  std::optional<std::string> takeFileToRecover();
 
  private:
   // Draws the picture when it differs from the one on the canvas.
@@ -41,7 +45,7 @@ class WebBackend : public Backend {
   web::FolderWatch folder_;
   std::uint64_t folderCheckedDraws_ = ~std::uint64_t{0};
 
-  std::optional<std::string> fileToOpen_;
+  std::optional<std::string> fileToOpen_, fileToRecover_;
 };
 
 }  // namespace qor

@@ -42,6 +42,38 @@ EM_JS(int, qor_page_take_open, (char* name, int nameSize), {
   }
 });
 
+EM_JS(int, qor_page_take_recovery, (char* name, int nameSize), {
+  try {
+    const chosen = qorPage.takeRecovery();
+    if (chosen === null) return 0;
+    stringToUTF8(chosen, name, nameSize);
+    return 1;
+  } catch (error) {
+    console.error(error);
+    return 0;
+  }
+});
+
+EM_JS(void, qor_page_offer_recovery, (const char* file, const char* journal), {
+  try {
+    qorPage.offerRecovery(UTF8ToString(file), UTF8ToString(journal));
+  } catch (error) {
+    console.error(error);
+  }
+});
+
+EM_JS(void, qor_page_set_unsaved, (int unsaved), {
+  qorPage.unsaved = unsaved !== 0;
+});
+
+EM_ASYNC_JS(void, qor_page_wait_for_store, (), {
+  try {
+    await qorPage.syncing;
+  } catch (error) {
+    console.error(error);
+  }
+});
+
 EM_JS(void, qor_page_draw, (const std::uint8_t* rgba, int width, int height), {
   try {
     qorPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
@@ -166,6 +198,20 @@ std::optional<std::string> takeFileToOpen() {
   if (!qor_page_take_open(name.data(), kTextSize)) return std::nullopt;
   return std::string(name.data());
 }
+
+std::optional<std::string> takeRecovery() {
+  std::vector<char> name(kTextSize);
+  if (!qor_page_take_recovery(name.data(), kTextSize)) return std::nullopt;
+  return std::string(name.data());
+}
+
+void offerRecovery(const std::string& file, const std::string& journal) {
+  qor_page_offer_recovery(file.c_str(), journal.c_str());
+}
+
+void setUnsaved(bool unsaved) { qor_page_set_unsaved(unsaved ? 1 : 0); }
+
+void waitForStore() { qor_page_wait_for_store(); }
 
 void draw(const Picture& picture) {
   static std::vector<std::uint8_t> rgba;

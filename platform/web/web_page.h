@@ -18,6 +18,17 @@ std::optional<PagePress> nextPress();
 // working folder, where the page has put it).
 std::optional<std::string> takeFileToOpen();
 
+// Whether the user has chosen to recover a journal the bar offers; takes the file it
+// was to be saved to.
+std::optional<std::string> takeRecovery();
+// Offers in the bar to recover the journal of an ended run that was to be saved to
+// file, or to discard it.
+void offerRecovery(const std::string& file, const std::string& journal);
+// The run holds unsaved work: leaving the page asks first.
+void setUnsaved(bool unsaved);
+// Waits until the working folder's files are written back to IndexedDB.
+void waitForStore();
+
 // Puts the picture on the canvas.
 void draw(const Picture& picture);
 void setTitle(std::string_view utf8);

@@ -17,8 +17,9 @@ const FLAGS = [
 // One connection to the browser. send() answers with the command's result; a page's
 // commands carry its session.
 class Browser {
-  constructor(binary) {
-    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), "qor-chromium-"));
+  // profile: a profile folder to start with (one a killed browser left), else a new one.
+  constructor(binary, profile = null) {
+    this.profile = profile || fs.mkdtempSync(path.join(os.tmpdir(), "qor-chromium-"));
     const flags = [...FLAGS, "--user-data-dir=" + this.profile, "about:blank"];
     // Its sandbox needs an ordinary user.
     if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
@@ -87,6 +88,17 @@ class Browser {
     if (prepare) await prepare(tab);
     await tab.send("Page.navigate", { url });
     return tab;
+  }
+
+  // Kills the browser and its helpers at once, as a crash or a power cut ends them,
+  // leaving the profile.
+  async kill() {
+    try {
+      process.kill(-this.child.pid, "SIGKILL");
+    } catch (error) {
+      // Gone already.
+    }
+    await this.exited;
   }
 
   async close() {
