@@ -65,11 +65,11 @@ function readPpm(file) {
 const STATE = `({ pending: qorPage.presses.length + (qorPage.opened === null ? 0 : 1), idles: qorPage.idles,
   takenAt: qorPage.takenAt, resting: qorPage.resting, ended: qorPage.endedStatus })`;
 
-async function waitForStart(tab) {
+async function waitForStart(tab, also = "true") {
   const until = Date.now() + START_MS;
   while (Date.now() < until) {
     try {
-      if (await tab.evaluate("typeof qorPage !== 'undefined' && qorPage.idles > 0")) return;
+      if (await tab.evaluate(`${also} && typeof qorPage !== 'undefined' && qorPage.idles > 0`)) return;
     } catch (error) {
       // The page is still loading.
     }
@@ -187,8 +187,11 @@ async function perform(tab, action, keyboard) {
     case "reload":
       // What the last save wrote is on its way to IndexedDB.
       await tab.evaluate("qorPage.syncing");
+      // The page before the reload may answer for a while (its beforeunload runs): the
+      // wait is for the page without the old one's mark.
+      await tab.evaluate("window.qorBeforeReload = true");
       await tab.send("Page.reload");
-      await waitForStart(tab);
+      await waitForStart(tab, "window.qorBeforeReload === undefined");
       break;
     case "start":
       if ((await tab.evaluate(STATE)).ended === null) throw new Error("the run has not ended");
