@@ -1,7 +1,7 @@
 // Fuzzes a whole run on the headless backend: the first two bytes choose the sprite's
 // size, the rest become keys (Ctrl+Z and Ctrl+Y among them), extended keys, keypad
-// arrows pressed at a key read or arriving after any step of a pass, idle reads and
-// Ctrl+Break. After every pass the editor's invariants must hold and every save's file
+// arrows pressed at a key read or arriving after any step of a pass, idle reads,
+// pointer actions anywhere on the screen and a little beyond it, and Ctrl+Break. After every pass the editor's invariants must hold and every save's file
 // must read back as the Preview; at the end undoing everything must give back the
 // blank Sprite.
 #include <unistd.h>
@@ -37,8 +37,14 @@ void script(qor::HeadlessBackend& keys, const std::uint8_t* data, size_t size) {
       keys.keypadAtStep(qor::kTrapUp + (byte & 3), next % static_cast<int>(qor::editorPass().size())), ++i;
     } else if (byte < 0xF8) {
       keys.key(extendedKeys[byte & 7]);
-    } else if (byte < 0xFF) {
+    } else if (byte < 0xFC) {
       keys.idle(1 + next % 8), ++i;
+    } else if (byte < 0xFF) {
+      // Press, drag or release, the secondary button from the position's low bit.
+      const int y = i + 2 < size ? data[i + 2] : 0;
+      keys.pointer(static_cast<qor::PointerEvent::Action>(byte - 0xFC), next * 340 / 256 - 10, y * 220 / 256 - 10,
+                   (y & 1) != 0);
+      i += 2;
     } else {
       keys.ctrlBreak();
     }
