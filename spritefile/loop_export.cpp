@@ -15,6 +15,19 @@ std::string upper(std::string text) {
   return text;
 }
 
+// Eight hexadecimal digits of an FNV-1a hash of the sprite's size, background and
+// pixels: the labels of two sprites in one program differ.
+std::string spriteMark(const Sprite& s) {
+  std::uint32_t hash = 2166136261u;
+  const auto mix = [&hash](unsigned value) { hash = (hash ^ (value & 0xFFu)) * 16777619u; };
+  for (const int value : {s.width, s.height, s.background}) mix(static_cast<unsigned>(value));
+  for (const std::uint8_t pixel : s.pixels) mix(pixel);
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string mark;
+  for (int shift = 28; shift >= 0; shift -= 4) mark += kDigits[(hash >> shift) & 0xF];
+  return mark;
+}
+
 bool clashes(const LoopNames& n, const Sprite& s) {
   const std::string x = upper(s.xName), y = upper(s.yName);
   for (const std::string* own : {&n.column, &n.row, &n.colour, &n.runs, &n.run, &n.length, &n.at, &n.label}) {
@@ -61,7 +74,9 @@ LoopNames loopNames(const Sprite& sprite) {
     const std::string end = number ? std::to_string(number) : "";
     LoopNames n{"qorCol" + end, "qorRow" + end,    "qorColour" + end, "qorRuns" + end,
                 "qorRun" + end, "qorLength" + end, "qorAt" + end,     "qorSprite" + end};
-    if (!clashes(n, sprite)) return n;
+    if (clashes(n, sprite)) continue;
+    n.label += spriteMark(sprite);
+    return n;
   }
 }
 

@@ -9,7 +9,9 @@ namespace qor {
 // The names the loop forms give their own variables and their DATA label: qorCol,
 // qorRow, qorColour, qorRuns, qorRun, qorLength, qorAt and qorSprite. When one of them
 // stands, in any case, inside either position variable's name, all of them end in the
-// first number from 1 up with which none does.
+// first number from 1 up with which none does. The label then takes eight hexadecimal
+// digits made from the sprite (qorSprite3F0A91C2), so that the labels of two sprites
+// put in one program differ.
 struct LoopNames {
   std::string column, row, colour, runs, run, length, at, label;
 };

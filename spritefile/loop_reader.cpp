@@ -17,12 +17,16 @@ std::string squeezed(std::string_view text) {
   return out;
 }
 
-// The loops of the form for the size, names and background of s, up to the label.
-std::vector<std::string> codeLines(Sprite s, FormKind kind, bool transparent) {
+// The loops of the form for the size, names and background of s, from the RESTORE to
+// the label, with the label the file has (its digits come from the pixels, read later).
+std::vector<std::string> codeLines(Sprite s, FormKind kind, bool transparent, const std::string& label) {
   s.pixels.assign(static_cast<size_t>(s.width * s.height), static_cast<std::uint8_t>(s.background));
   std::vector<std::string> lines = formLines(s, {kind, transparent});
   while (!lines.empty() && lines.back().starts_with("DATA ")) lines.pop_back();
-  return {lines.begin() + (transparent ? 0 : 2), lines.end()};
+  lines.erase(lines.begin(), lines.begin() + (transparent ? 0 : 2));
+  lines.front() = "RESTORE " + label;
+  lines.back() = label + ":";
+  return lines;
 }
 
 // Where the IF line stands among the loops of each form.
@@ -138,12 +142,14 @@ LoopReading readLoops(const std::vector<Line>& lines, size_t from, const std::ve
     reading.line = line;
     reading.fault = std::move(fault);
   };
+  Pieces restore(lines[from].text);
+  const std::string label(restore.keyword("RESTORE") ? trimEnd(restore.rest()) : "");
   for (const FormKind kind : {FormKind::Data, FormKind::Rle}) {
     const std::vector<Sprite> readings = transparent ? loopCandidates(lines, from, kind) : candidates;
     for (Sprite s : readings) {
       // A width of 0 is the rle form's, whose loops leave it out: the first row tells it.
       if (s.height < 1 || s.height > kTallestSprite || s.width < 0 || s.width > kWidestSprite) continue;
-      const std::vector<std::string> code = codeLines(s, kind, transparent);
+      const std::vector<std::string> code = codeLines(s, kind, transparent, label);
       size_t matched = 0;
       while (matched < code.size() && from + matched < lines.size() &&
              squeezed(lines[from + matched].text) == squeezed(code[matched]))

@@ -44,7 +44,7 @@ run --png "$work/cat.bas" "$work/cat.png" --scale 2
 [ "$(od -An -tu1 -j24 -N2 "$work/cat.png" | tr -s ' ')" = " 8 3" ] || fail "--png: not 8-bit indexed"
 run --form data --transparent "$work/cat.bas" "$work/cat_data.bas"
 [ "$status" -eq 0 ] || fail "--form: status $status: $(cat "$work/err")"
-[ "$(head -1 "$work/cat_data.bas")" = "$(printf 'RESTORE qorSprite\r')" ] || fail "--form data --transparent wrote: $(head -3 "$work/cat_data.bas")"
+head -1 "$work/cat_data.bas" | grep -q '^RESTORE qorSprite[0-9A-F]\{8\}'"$(printf '\r')"'$' || fail "--form data --transparent wrote: $(head -3 "$work/cat_data.bas")"
 run --form pset "$work/cat_data.bas" "$work/cat_again.bas"
 cmp -s "$work/cat.bas" "$work/cat_again.bas" || fail "--form pset did not give back the file converted"
 # A video driver that shows no window is refused at once, not run unseen for ever.

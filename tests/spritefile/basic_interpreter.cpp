@@ -87,7 +87,8 @@ class Interpreter {
       if (!line.empty() && std::isdigit(static_cast<unsigned char>(line.front()))) throw Fault("a line number");
       parsed_.push_back(tokens(line));
       const std::vector<Token>& t = parsed_.back();
-      if (t.size() == 2 && t[0].kind == Token::Name && t[1].text == ":") labels_[t[0].text] = data_.size();
+      if (t.size() == 2 && t[0].kind == Token::Name && t[1].text == ":" && !labels_.emplace(t[0].text, data_.size()).second)
+        throw Fault("a label twice");
       if (!t.empty() && t[0].text == "DATA") readData(line);
     }
   }

@@ -16,7 +16,7 @@ struct ModeScreen {
 
 // Runs a BASIC program of the statements the sprite forms use, and no others: SCREEN
 // 13, LINE (a, b)-(c, d), colour, BF, PSET (a, b), colour, FOR ... TO ... and NEXT,
-// READ, DATA, RESTORE to a label, labels, a one-line IF ... THEN, and assignment; the
+// READ, DATA, RESTORE to a label, labels (each once), a one-line IF ... THEN, and assignment; the
 // expressions are whole numbers, variables, + and -. Lines carry no line numbers and
 // are at most 255 characters long, and a name is at most 40. Variables are told apart
 // in any case and must be set before they are used; variables holds those set before

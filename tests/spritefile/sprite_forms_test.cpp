@@ -93,21 +93,21 @@ std::string lines(std::initializer_list<std::string> texts) { return fileText(st
 
 TEST(SpriteForms, TwoByTwoInEachForm) {
   const Sprite s{2, 2, "x", "y", 0, {0, 15, 15, 15}};
-  const std::string head = lines({"SCREEN 13", "line (x,y)-( 1 +x, 1 +y), 0 ,bf", "RESTORE qorSprite", "FOR qorRow = 0 TO 1"});
+  const std::string head = lines({"SCREEN 13", "line (x,y)-( 1 +x, 1 +y), 0 ,bf", "RESTORE qorSprite5E9ED60C", "FOR qorRow = 0 TO 1"});
   EXPECT_EQ(formText(s, {FormKind::Data, false}),
             head + lines({"FOR qorCol = 0 TO 1", "READ qorColour",
                           "IF qorColour <> 0 THEN PSET (qorCol + x, qorRow + y), qorColour", "NEXT qorCol",
-                          "NEXT qorRow", "qorSprite:", "DATA 0,15", "DATA 15,15"}));
+                          "NEXT qorRow", "qorSprite5E9ED60C:", "DATA 0,15", "DATA 15,15"}));
   EXPECT_EQ(formText(s, {FormKind::Rle, false}),
             head + lines({"READ qorRuns", "qorCol = 0", "FOR qorRun = 1 TO qorRuns", "READ qorLength, qorColour",
                           "FOR qorAt = qorCol TO qorCol + qorLength - 1",
                           "IF qorColour <> 0 THEN PSET (qorAt + x, qorRow + y), qorColour", "NEXT qorAt",
-                          "qorCol = qorCol + qorLength", "NEXT qorRun", "NEXT qorRow", "qorSprite:", "DATA 2,1,0,1,15",
+                          "qorCol = qorCol + qorLength", "NEXT qorRun", "NEXT qorRow", "qorSprite5E9ED60C:", "DATA 2,1,0,1,15",
                           "DATA 1,2,15"}));
   EXPECT_EQ(formText(s, {FormKind::Pset, true}),
             lines({"IF 0 THEN line (x,y)-( 1 +x, 1 +y), 0 ,bf", "PSET ( 1 +x, 0 +y), 15 ", "PSET ( 0 +x, 1 +y), 15 ",
                    "PSET ( 1 +x, 1 +y), 15 "}));
-  EXPECT_EQ(formText(s, {FormKind::Data, true}).substr(0, 19), "RESTORE qorSprite\r\n");
+  EXPECT_EQ(formText(s, {FormKind::Data, true}).substr(0, 27), "RESTORE qorSprite5E9ED60C\r\n");
   EXPECT_EQ(formText(s, {FormKind::Pset, false}), programText(s));
 }
 
@@ -120,7 +120,26 @@ TEST(SpriteForms, LoopNamesNeverStandInsideThePersonsNames) {
                         Case{"qorAt1", "QORRUN", "qorCol2", "qorSprite2"}, Case{"qor", "qorX", "qorCol", "qorSprite"}}) {
     const LoopNames n = loopNames({1, 1, c.x, c.y, 0, {0}});
     EXPECT_EQ(n.column, c.column) << c.x << " / " << c.y;
-    EXPECT_EQ(n.label, c.label) << c.x << " / " << c.y;
+    EXPECT_EQ(n.label.substr(0, n.label.size() - 8), c.label) << c.x << " / " << c.y;
+  }
+}
+
+// Two sprites in one program, one after the other, each draws as it should: their
+// labels differ. The same sprite twice repeats its label, which BASIC refuses.
+TEST(SpriteForms, TwoSpritesInOneProgram) {
+  const Sprite a = filled(3, 2, 0, [](int dx, int) { return dx + 1; }, "ax", "ay");
+  const Sprite b = filled(2, 2, 5, [](int dx, int dy) { return dx == dy ? 9 : 5; }, "bx", "by");
+  for (const FormKind kind : {FormKind::Data, FormKind::Rle}) {
+    SCOPED_TRACE(std::string(formName(kind)));
+    ModeScreen screen;
+    ASSERT_EQ(runBasic(formText(a, {kind, false}) + formText(b, {FormKind::Rle, true}), screen,
+                       {{"ax", 10}, {"ay", 20}, {"bx", 11}, {"by", 20}}),
+              "");
+    ModeScreen want = expected(a, 10, 20, false, {});
+    want = expected(b, 11, 20, true, want);
+    EXPECT_EQ(firstDifference(screen, want), "");
+    const std::string twice = runBasic(formText(a, {kind, false}) + formText(a, {kind, true}), screen, {});
+    EXPECT_TRUE(twice.ends_with(": a label twice")) << twice;
   }
 }
 

@@ -1,4 +1,4 @@
-RESTORE qorSprite
+RESTORE qorSprite6A5606EF
 FOR qorRow = 0 TO 5
 READ qorRuns
 qorCol = 0
@@ -10,7 +10,7 @@ NEXT qorAt
 qorCol = qorCol + qorLength
 NEXT qorRun
 NEXT qorRow
-qorSprite:
+qorSprite6A5606EF:
 DATA 1,8,12
 DATA 5,1,12,1,15,4,12,1,15,1,12
 DATA 1,8,12
