@@ -12,17 +12,10 @@ const os = require("os");
 const path = require("path");
 const { Browser, serve, sleep } = require("./chromium.js");
 const { namedPress, textPresses } = require("./scenario.js");
+const { press, reloadPage } = require("./run_scenarios.js");
 
 const HERE = { file: "recovery_page.js", line: 0 };
 const WAIT_MS = 20000;
-
-async function press(tab, p) {
-  const event = { key: p.key, code: p.code, windowsVirtualKeyCode: p.keyCode, nativeVirtualKeyCode: p.keyCode,
-    modifiers: p.modifiers };
-  if (p.text) Object.assign(event, { text: p.text, unmodifiedText: p.text });
-  await tab.send("Input.dispatchKeyEvent", { type: p.text ? "keyDown" : "rawKeyDown", ...event });
-  await tab.send("Input.dispatchKeyEvent", { type: "keyUp", ...event });
-}
 
 async function keys(tab, names) {
   for (const name of names.split(" ")) await press(tab, namedPress(HERE, name, false));
@@ -127,10 +120,7 @@ async function main() {
         await until(tab, SETTLED, "the paint was not taken");
         await keys(tab, "s Escape y space");
         await until(tab, "qorPage.endedStatus !== null", "the run did not end");
-        await tab.evaluate("window.qorBeforeReload = true");
-        await tab.send("Page.reload");
-        await until(tab, "window.qorBeforeReload === undefined && typeof qorPage !== 'undefined' && qorPage.idles > 0",
-          "the page did not start again");
+        await reloadPage(tab);
         if ((await tab.evaluate(FILE("noname.bas"))) === expected) kept++;
         await tab.close();
       }

@@ -78,6 +78,15 @@ async function waitForStart(tab, also = "true") {
   throw new Error("the page did not start");
 }
 
+// Reloads the page and waits until the new one has started. The page before the reload
+// may answer for a while (its beforeunload runs): the wait is for a page without the
+// old one's mark.
+async function reloadPage(tab) {
+  await tab.evaluate("window.qorBeforeReload = true");
+  await tab.send("Page.reload");
+  await waitForStart(tab, "window.qorBeforeReload === undefined");
+}
+
 // Reads the page's state until done(state) holds or the run has ended.
 async function pollState(tab, done, failure) {
   const until = Date.now() + SETTLE_MS;
@@ -187,11 +196,7 @@ async function perform(tab, action, keyboard) {
     case "reload":
       // What the last save wrote is on its way to IndexedDB.
       await tab.evaluate("qorPage.syncing");
-      // The page before the reload may answer for a while (its beforeunload runs): the
-      // wait is for the page without the old one's mark.
-      await tab.evaluate("window.qorBeforeReload = true");
-      await tab.send("Page.reload");
-      await waitForStart(tab, "window.qorBeforeReload === undefined");
+      await reloadPage(tab);
       break;
     case "start":
       if ((await tab.evaluate(STATE)).ended === null) throw new Error("the run has not ended");
@@ -399,7 +404,7 @@ async function main() {
 }
 
 // The driver serves the screenshot tool too.
-module.exports = { perform, press, settle, rest, waitForStart, runScenario, checkScenario, readPpm, differences, PAGE_FILES, CANVAS };
+module.exports = { perform, press, settle, rest, waitForStart, reloadPage, runScenario, checkScenario, readPpm, differences, PAGE_FILES, CANVAS };
 
 if (require.main === module) {
   // A handle left open by a failure must not keep the run waiting.

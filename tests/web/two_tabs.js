@@ -11,7 +11,7 @@
 //   node two_tabs.js --page DIR
 const path = require("path");
 const { Browser, serve, sleep } = require("./chromium.js");
-const { waitForStart } = require("./run_scenarios.js");
+const { waitForStart, reloadPage } = require("./run_scenarios.js");
 
 const WAIT_MS = 20000;
 const SPRITE_A = "SCREEN 13\r\nline (x,y)-( 1 +x, 0 +y), 0 ,bf\r\nPSET ( 0 +x, 0 +y), 3 \r\n";
@@ -69,8 +69,7 @@ async function main() {
     await until(first, "the first tab learns of b.bas", (s) => s.files["b.bas"] === SPRITE_B);
 
     // A reload reads the storage: both files are kept.
-    await second.send("Page.reload");
-    await waitForStart(second);
+    await reloadPage(second);
     state = await second.evaluate(FOLDER);
     expect(faults, state.files["a.bas"] === SPRITE_A && state.files["b.bas"] === SPRITE_B,
       `after a reload the storage holds ${JSON.stringify(Object.keys(state.files))}, not a.bas and b.bas`);
@@ -104,8 +103,7 @@ async function main() {
       .find((button) => button.title === "Delete a.bas").click()`);
     await until(second, "the second tab drops a.bas", (s) => !("a.bas" in s.files) && !s.links.includes("a.bas"));
     await until(first, "the first tab drops a.bas", (s) => !("a.bas" in s.files));
-    await first.send("Page.reload");
-    await waitForStart(first);
+    await reloadPage(first);
     state = await first.evaluate(FOLDER);
     expect(faults, !("a.bas" in state.files) && state.files["b.bas"] === SPRITE_B,
       `after the delete the storage holds ${JSON.stringify(Object.keys(state.files))}`);
