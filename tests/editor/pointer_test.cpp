@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "editor/pass.h"
 #include "machine/keys.h"
 #include "testing/editor_fixture.h"
 
@@ -190,6 +191,25 @@ TEST(Pointer, AKeyOrASaveBetweenDragsBeginsANewChange) {
     EXPECT_EQ(r.run.history.changeCount(), 2u);
     EXPECT_EQ(spriteFault(r.machine.screen, r.run.params, [](int i, int j) { return j == 0 && i <= 3 ? 3 : 0; }), "")
         << "the second stroke in colour " << second << " is taken back alone";
+  }
+}
+
+// A press is a command between passes like a key: a trapped arrow taken at the
+// boundary after the pointer's step drops the rest of the pass, the paint with it, as
+// it drops space's paint after the key read; one taken after the paint moves on from
+// the painted cell.
+TEST(Pointer, TrappedKeysKeepTheirTiming) {
+  for (const char* after : {"pointer", "paint"}) {
+    SCOPED_TRACE(after);
+    EditorRun r(16, 8);
+    r.keys.idle().keys(pluses(5)).idle().pointer(Action::Press, cellX(3), cellY(2));
+    r.keys.keypadAtStep(kTrapRight, stepNamed(after)).pointer(Action::Release, cellX(3), cellY(2)).idle();
+    EXPECT_EQ(r.start(), kScriptEnded);
+    const bool painted = std::string(after) == "paint";
+    EXPECT_EQ((Point{4 + 4 * 4, 4 + 4 * 2}), r.run.state.Cursor);
+    EXPECT_EQ(spriteFault(r.machine.screen, r.run.params, [&](int i, int j) { return painted && i == 3 && j == 2 ? 5 : 0; }),
+              "");
+    EXPECT_EQ(r.run.history.changeCount(), painted ? 1u : 0u);
   }
 }
 
