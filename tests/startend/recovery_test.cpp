@@ -8,6 +8,7 @@
 
 #include "machine/recovery_folder.h"
 #include "spritefile/basic_export.h"
+#include "spritefile/form_export.h"
 #include "spritefile/recovery_journal.h"
 #include "spritefile/picture_file.h"
 #include "startend/open_file.h"
@@ -89,6 +90,20 @@ TEST(Recovery, NextStartTellsAndRecoverGivesItBack) {
   EXPECT_EQ(readFile("cat.bas"), programText(kept.sprite));
   EXPECT_TRUE(scene.journals().empty());
   EXPECT_EQ(Qor({"--recover", "cat.bas"}).status, 2) << "nothing left to recover";
+}
+
+// A journal keeps the file's form, and the recovered sprite is saved in it again.
+TEST(Recovery, RecoveredSpriteKeepsItsForm) {
+  RecoveryScene scene;
+  const SpriteReading cat = readSprite(kCat);
+  ASSERT_TRUE(cat.ok());
+  const std::string data = formText(cat.sprite, SpriteForm{FormKind::Data, false});
+  scene.plantJournal(journalText(scene.target(), 1, data));
+  HeadlessBackend saving;
+  saving.idle(1).key("s").idle(1);
+  EXPECT_EQ(Qor({"--recover", "cat.bas"}, saving).status, kScriptEnded);
+  EXPECT_EQ(readFile("cat.bas"), data);
+  EXPECT_TRUE(scene.journals().empty());
 }
 
 // The recovered sprite starts unsaved: the title is marked before any change.
