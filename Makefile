@@ -6,7 +6,7 @@ WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
-DEBIAN_PACKAGES = cmake g++ clang libclang-rt-dev make libsdl2-dev libsdl2-image-dev libpng-dev libx11-dev libxdamage-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick desktop-file-utils strace fuse3 bindfs fusefat dosfstools
+DEBIAN_PACKAGES = cmake g++ clang libclang-rt-dev make libsdl2-dev libgif-dev libpng-dev libx11-dev libxdamage-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick desktop-file-utils strace fuse3 bindfs fusefat dosfstools
 # The page's build and its test in a browser (make web, make test-web).
 WEB_PACKAGES = emscripten nodejs
 WEB_TEST_PACKAGES = chromium
@@ -19,9 +19,10 @@ WEB_OPENING = open_file.scn undo_redo.scn title_marked.scn
 WEB_WINDOW_ONLY = window_close.scn window_close_declined.scn
 # The window test runs these with qor --arrow-keys; the page ticks its switch.
 WEB_ARROW_KEYS = arrow_keys.scn
-WEB_SCENARIOS = $(filter-out $(addprefix %/,$(WEB_OPENING) $(WEB_WINDOW_ONLY) $(WEB_ARROW_KEYS)),$(wildcard tests/xvfb/scenarios/*.scn)) \
+WEB_SCENARIOS = $(filter-out $(addprefix %/,$(WEB_OPENING) $(WEB_WINDOW_ONLY) $(WEB_ARROW_KEYS) open_picture.scn),$(wildcard tests/xvfb/scenarios/*.scn)) \
   $(foreach scenario,$(WEB_OPENING),--open tests/xvfb/scenarios/cat.bas tests/xvfb/scenarios/$(scenario)) \
-  $(foreach scenario,$(WEB_ARROW_KEYS),--arrow-keys tests/xvfb/scenarios/$(scenario))
+  $(foreach scenario,$(WEB_ARROW_KEYS),--arrow-keys tests/xvfb/scenarios/$(scenario)) \
+  --open tests/xvfb/scenarios/picture.png tests/xvfb/scenarios/open_picture.scn
 
 .PHONY: run test test-sanitize fuzz install screenshots deps configure build bench web test-web clean
 

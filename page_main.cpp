@@ -5,16 +5,21 @@
 // folder too, and the bar offers those of ended runs.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/editor.h"
 #include "machine/machine.h"
+#include "machine/palette.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_page.h"
 #include "spritefile/other_forms.h"
+#include "spritefile/rgba_file.h"
+#include "spritefile/sprite_tag.h"
 #include "startend/open_file.h"
 #include "startend/program.h"
 #include "startend/recovery.h"
@@ -24,11 +29,30 @@ namespace {
 // Status of a run that could not open its file, as for `qor FILE`.
 constexpr int kRefused = 2;
 
-// The page has no picture decoders of its own.
-qor::PictureReading noPicture(const std::string&) {
-  qor::PictureReading reading;
-  reading.fault = "expected a sprite program; the page does not open pictures";
-  return reading;
+// Where the page puts the pixels of each picture given to it, as the browser decoded
+// them, under the picture's own name.
+constexpr const char* kDecodedPictures = "/qor-pictures/";
+
+qor::PictureReading decodedPicture(const std::string& path) {
+  return qor::readRgbaFile(kDecodedPictures + std::filesystem::path(path).filename().string());
+}
+
+// Offers each sprite program of the working folder as a PNG too, as qor --png writes
+// it, unless the folder holds a file of that name.
+void offerSpritePictures() {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::filesystem::path name = entry.path().filename();
+    if (!entry.is_regular_file() || name.extension() != ".bas") continue;
+    const std::filesystem::path picture = std::filesystem::path(name).replace_extension(".png");
+    if (std::filesystem::exists(picture)) continue;
+    const qor::SpriteReading reading = qor::readSpriteFile(name.string());
+    if (!reading.ok()) continue;
+    const qor::Sprite& sprite = reading.sprite;
+    std::vector<std::uint8_t> palette;
+    for (const qor::Rgb& c : qor::defaultPalette256()) palette.insert(palette.end(), {c.r, c.g, c.b});
+    qor::web::page::offerIndexedPng(picture.string(), sprite.width, sprite.height, sprite.pixels.data(), palette.data(),
+                                    qor::kSpriteTagKeyword, qor::spriteTag(sprite));
+  }
 }
 
 // The runs on the page: a file to open, or one whose journal is to be recovered.
@@ -57,6 +81,7 @@ int main() {
       offers.push_back({std::move(form.label), std::move(form.name), std::move(form.text)});
     return offers;
   });
+  qor::web::page::afterFolderChanges(offerSpritePictures);
   qor::web::page::mountFolder("/qor");
   // The journals go into the page's folder, kept with the saved files.
   setenv("XDG_STATE_HOME", "/qor/.state", 1);
@@ -74,7 +99,7 @@ int main() {
       run.recovery.claimsFile = true;
       std::string notice;
       if (next.file && next.recover) refused = qor::prepareRecovery(*next.file, run);
-      else if (next.file && (refused = qor::prepareRun(*next.file, run, noPicture)).empty())
+      else if (next.file && (refused = qor::prepareRun(*next.file, run, decodedPicture)).empty())
         refused = qor::claimFile(*next.file, run, notice);
       if (refused.empty()) status = qor::runProgram(machine, run);
       else status = kRefused;

@@ -1,7 +1,8 @@
 #include "spritefile/picture_file.h"
 
 #include "spritefile/file_bytes.h"
-#include "spritefile/gif_bmp_decoder.h"
+#include "spritefile/bmp_decoder.h"
+#include "spritefile/gif_decoder.h"
 #include "spritefile/png_decoder.h"
 
 namespace qor {
@@ -16,8 +17,8 @@ constexpr std::uint64_t kLargestPictureFile = kLargestDecoding;
 PictureReading readPicture(std::string_view bytes) {
   switch (pictureFormatOf(bytes)) {
     case PictureFormat::Png: return decodePng(bytes);
-    case PictureFormat::Gif:
-    case PictureFormat::Bmp: return decodeGifOrBmp(bytes, pictureFormatOf(bytes));
+    case PictureFormat::Gif: return decodeGif(bytes);
+    case PictureFormat::Bmp: return decodeBmp(bytes);
     case PictureFormat::None: break;
   }
   PictureReading reading;

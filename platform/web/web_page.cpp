@@ -110,6 +110,16 @@ EM_ASYNC_JS(void, qor_page_mount_folder, (const char* path), {
   }
 });
 
+EM_JS(void, qor_page_offer_indexed_png, (const char* name, int width, int height, const std::uint8_t* indices,
+                                         const std::uint8_t* palette, const char* keyword, const char* text, int textSize), {
+  try {
+    qorPage.offerIndexedPng(UTF8ToString(name), width, height, HEAPU8.slice(indices, indices + width * height),
+                            HEAPU8.slice(palette, palette + 768), UTF8ToString(keyword), HEAPU8.slice(text, text + textSize));
+  } catch (error) {
+    console.error(error);
+  }
+});
+
 EM_JS(void, qor_page_folder_changed, (), {
   try {
     qorPage.folderChanged();
@@ -240,23 +250,38 @@ OtherDownloads& otherDownloads() {
   return offer;
 }
 
+std::function<void()>& folderOffers() {
+  static std::function<void()> offer;
+  return offer;
+}
+
 }  // namespace
 
 void offerOtherDownloads(OtherDownloads offer) { otherDownloads() = std::move(offer); }
 
+void afterFolderChanges(std::function<void()> offer) { folderOffers() = std::move(offer); }
+
 void folderChanged() {
   qor_page_folder_changed();
-  if (!otherDownloads()) return;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-    if (!entry.is_regular_file(error)) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string name = entry.path().filename().string();
-    for (const OtherDownload& d : otherDownloads()(name, bytes.str()))
-      qor_page_add_download(name.c_str(), d.text.c_str(), d.name.c_str(), d.bytes.data(), static_cast<int>(d.bytes.size()));
+  if (otherDownloads()) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+      if (!entry.is_regular_file(error)) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      const std::string name = entry.path().filename().string();
+      for (const OtherDownload& d : otherDownloads()(name, bytes.str()))
+        qor_page_add_download(name.c_str(), d.text.c_str(), d.name.c_str(), d.bytes.data(), static_cast<int>(d.bytes.size()));
+    }
   }
+  if (folderOffers()) folderOffers()();
+}
+
+void offerIndexedPng(const std::string& name, int width, int height, const std::uint8_t* indices,
+                     const std::uint8_t* palette, const std::string& keyword, const std::string& text) {
+  qor_page_offer_indexed_png(name.c_str(), width, height, indices, palette, keyword.c_str(), text.data(),
+                             static_cast<int>(text.size()));
 }
 
 void waitForInput(int ms, bool resting) { qor_page_wait_for_input(ms, resting ? 1 : 0); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,6 +54,15 @@ struct OtherDownload {
 // What the program offers beside the file of that name in the working folder.
 using OtherDownloads = std::function<std::vector<OtherDownload>(const std::string& name, const std::string& bytes)>;
 void offerOtherDownloads(OtherDownloads offer);
+
+// What the program offers each time the folder has changed, after the downloads.
+void afterFolderChanges(std::function<void()> offer);
+
+// Offers, beside the download links, an 8-bit indexed PNG of width x height indices
+// (row by row) with the 256 colours of palette (RGB triples) and a text chunk of
+// keyword and text (Latin-1 bytes), under the name; until the folder next changes.
+void offerIndexedPng(const std::string& name, int width, int height, const std::uint8_t* indices,
+                     const std::uint8_t* palette, const std::string& keyword, const std::string& text);
 
 // Yields to the browser until ms have passed (for ever when ms < 0), a key arrives or
 // a file is given to open. Resting: nothing can change on the screen before input.

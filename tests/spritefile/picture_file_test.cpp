@@ -226,6 +226,14 @@ std::string headerOnlyPng(std::uint32_t width, std::uint32_t height) {
   return bytes;
 }
 
+// A GIF with no global colour table whose first frame is width x height, the file
+// ending after the frame's descriptor and the size of its codes.
+std::string gifFrame(unsigned width, unsigned height) {
+  std::string bytes = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13) + std::string("\x2c\0\0\0\0", 5);
+  for (const unsigned v : {width, height}) bytes += {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+  return bytes + std::string("\0\x02", 2);
+}
+
 TEST(PictureFile, BrokenTruncatedUnknownEmptyAndHugePicturesAreRefused) {
   const std::string png = pngOf({PNG_COLOR_TYPE_RGB, 8});
   std::string badCrc = png;
@@ -247,8 +255,12 @@ TEST(PictureFile, BrokenTruncatedUnknownEmptyAndHugePicturesAreRefused) {
       {"nothing", "", "expected a PNG, GIF or BMP picture"},
       {"PNG of no pixels", headerOnlyPng(0, 5), "expected a picture of at least one pixel"},
       {"PNG of 4097 x 4096", headerOnlyPng(4097, 4096), "expected a picture that decodes into at most 64 MiB, not 4097 x 4096 pixels"},
-      {"truncated GIF", gif.substr(0, 40), "expected a whole GIF picture"},
-      {"GIF without a frame", gif.substr(0, 13), "expected a whole GIF picture (the file ends before its size)"},
+      {"truncated GIF", gif.substr(0, 40), "expected a whole GIF picture (the file ends before the picture does)"},
+      {"GIF that ends in its colour table", gif.substr(0, 13), "expected a whole GIF picture ("},
+      {"GIF without a frame", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00\x3b", 14), "expected a GIF picture with a frame"},
+      {"GIF of no pixels", gifFrame(0, 5), "expected a picture of at least one pixel"},
+      {"GIF of 65535 x 65535", gifFrame(65535, 65535), "expected a picture that decodes into at most 64 MiB, not 65535 x 65535 pixels"},
+      {"GIF without colours", gifFrame(2, 2), "expected a GIF picture with a colour table"},
       {"BMP of no pixels", emptyBmp, "expected a picture of at least one pixel"},
       {"BMP too large", hugeBmp, "expected a picture that decodes into at most 64 MiB, not 1048585 x 65542 pixels"},
       {"truncated BMP", bmp.substr(0, 60), "expected a whole BMP picture"},

@@ -17,6 +17,7 @@ const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
+const zlib = require("zlib");
 const { Browser, serve, sleep } = require("./chromium.js");
 const { readScenario, keyPresses, textPresses } = require("./scenario.js");
 
@@ -233,6 +234,68 @@ const PAGE_FILES = `(async () => {
   return files;
 })()`;
 
+// The PNG files the bar offers beside the sprite programs, by name.
+const PAGE_PICTURES = `(async () => {
+  const pictures = {};
+  for (const link of document.querySelectorAll("#pictures a")) {
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    let s = ""; for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    pictures[link.download] = btoa(s);
+  }
+  return pictures;
+})()`;
+
+// What a PNG file holds, its compression and filtering aside: the header, the palette,
+// the text chunks and the pixels.
+function pngContents(bytes) {
+  const parts = { IHDR: null, PLTE: null, tEXt: [], pixels: [] };
+  const compressed = [];
+  for (let at = 8; at + 12 <= bytes.length; at += 12 + bytes.readUInt32BE(at)) {
+    const type = bytes.toString("latin1", at + 4, at + 8), data = bytes.subarray(at + 8, at + 8 + bytes.readUInt32BE(at));
+    if (type === "IDAT") compressed.push(data);
+    else if (type === "tEXt") parts.tEXt.push(data.toString("latin1"));
+    else if (type === "IHDR" || type === "PLTE") parts[type] = data.toString("hex");
+  }
+  const rows = zlib.inflateSync(Buffer.concat(compressed));
+  const width = bytes.readUInt32BE(16);
+  // Rows of palette indices with filter 0 (none), as both writers make them.
+  for (let at = 0; at < rows.length; at += width + 1) {
+    if (rows[at] !== 0) return { ...parts, pixels: "a row with filter " + rows[at] };
+    parts.pixels.push(rows.subarray(at + 1, at + 1 + width).toString("hex"));
+  }
+  return parts;
+}
+
+// Each sprite program of the page's folder is offered as the PNG that qor --png writes
+// of it, unless the folder holds a file of that name.
+function comparePictures(pageFiles, pictures, qor) {
+  const faults = [];
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "qor-web-png-"));
+  try {
+    for (const name of Object.keys(pageFiles).filter((file) => file.endsWith(".bas"))) {
+      const png = name.replace(/\.bas$/, ".png");
+      if (pageFiles[png]) {
+        if (pictures[png]) faults.push(`the bar offers ${png}, which the folder holds`);
+        continue;
+      }
+      if (!pictures[png]) {
+        faults.push(`the bar does not offer ${png}`);
+        continue;
+      }
+      fs.writeFileSync(path.join(work, name), Buffer.from(pageFiles[name].bytes, "base64"));
+      execFileSync(qor, ["--png", path.join(work, name), path.join(work, png)], { stdio: "pipe" });
+      const want = JSON.stringify(pngContents(fs.readFileSync(path.join(work, png))));
+      if (JSON.stringify(pngContents(Buffer.from(pictures[png], "base64"))) !== want)
+        faults.push(`the offered ${png} holds another picture than qor --png writes`);
+    }
+    for (const png of Object.keys(pictures))
+      if (!pageFiles[png.replace(/\.png$/, ".bas")]) faults.push(`the bar offers ${png} of no sprite program`);
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  return faults;
+}
+
 const CANVAS = `(() => {
   const canvas = document.getElementById("screen");
   const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
@@ -336,7 +399,9 @@ async function runScenario(browser, url, tool, scenario, way = { prepare: null, 
       }
       await settle(tab);
       await rest(tab);
-      const faults = compareFiles(await tab.evaluate(PAGE_FILES), path.join(work, "headless"), tool);
+      const pageFiles = await tab.evaluate(PAGE_FILES);
+      const faults = compareFiles(pageFiles, path.join(work, "headless"), tool);
+      faults.push(...comparePictures(pageFiles, await tab.evaluate(PAGE_PICTURES), path.resolve(path.dirname(tool), "..", "..", "qor")));
       const endedStatus = (await tab.evaluate(STATE)).ended;
       const title = await tab.evaluate("document.title");
       if (title !== headlessTitle) faults.push(`the page's title is "${title}", the headless run's "${headlessTitle}"`);
