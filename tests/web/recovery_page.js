@@ -137,6 +137,15 @@ async function main() {
       await until(tab, SETTLED, "the paint was not taken");
       const syncs = await tab.evaluate("qorPage.syncs");
       await until(tab, `qorPage.syncs > ${syncs}`, "the journal was not kept in the page's storage");
+      // A second tab while the first still edits: the live run's journal is not offered.
+      {
+        const second = await browser.open(url);
+        await started(second);
+        await sleep(500);
+        const offered = await second.evaluate("document.querySelectorAll('#recoveries button').length");
+        check(offered === 0, `a tab opened while another edits offers none of its journal (${offered} buttons)`);
+        await second.close();
+      }
       await sleep(300);
       const profile = browser.profile;
       await browser.kill();
@@ -144,6 +153,7 @@ async function main() {
       browser.ownContexts = false;
       const again = await browser.open(url);
       await started(again);
+      await until(again, "document.querySelectorAll('#recoveries button').length > 0", "no recovery offered");
       const offer = await again.evaluate("[...document.querySelectorAll('#recoveries button')].map((b) => b.textContent)");
       check(offer.length === 2 && offer[0] === "Recover noname.bas" && offer[1] === "Discard",
         `the page opened again offers the recovery: [${offer}]`);
