@@ -94,6 +94,10 @@ class Backend {
   // Files were written (a save, the recovery journal): a backend that keeps them
   // elsewhere too (the page's storage) writes them there before the run goes on.
   virtual void filesChanged() {}
+  // A whole file a save has just written (path as the file system names it), to be
+  // kept where the backend keeps files (the page's browser storage): "" when it is
+  // kept, otherwise why not, which fails the save.
+  virtual std::string keepWritten(const std::string&) { return ""; }
   // Milliseconds on the backend's clock, from any fixed start.
   virtual std::uint64_t milliseconds() {
     using namespace std::chrono;

@@ -101,6 +101,7 @@ void Files::closeAll() {
       throw;
     }
     known_ = whole->written();
+    if (const std::string refused = keep ? keep(knownPath_) : ""; !refused.empty()) throw FileError("Device I/O error", refused);
     return;
   }
   flush();

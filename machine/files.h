@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,9 @@ class Files {
   const FileStamp& known() const { return known_; }
 
   FileFaults faults;
+  // After a ReplaceWhole output is written: "" when the file is kept, otherwise why not
+  // (the close then fails with that reason). Nothing: always kept.
+  std::function<std::string(const std::string& path)> keep;
   // Given to every ReplaceWhole output (see WholeFileOptions).
   std::function<void()> beforeRewriteInPlace;
 

@@ -8,7 +8,10 @@
 
 namespace qor {
 
-Machine::Machine(Backend& backend) : backend_(backend), problems_(&std::cerr) { backend.attach(*this); }
+Machine::Machine(Backend& backend) : backend_(backend), problems_(&std::cerr) {
+  files.keep = [&backend](const std::string& path) { return backend.keepWritten(path); };
+  backend.attach(*this);
+}
 
 void Machine::reportProblem(std::string_view text) { *problems_ << "qor: " << text << std::endl; }
 

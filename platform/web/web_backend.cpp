@@ -78,6 +78,8 @@ std::optional<std::string> WebBackend::takeFileToRecover() {
   return file;
 }
 
+std::string WebBackend::keepWritten(const std::string& path) { return web::page::keep(path); }
+
 std::optional<std::string> WebBackend::takeFileToOpen() {
   auto file = std::move(fileToOpen_);
   fileToOpen_.reset();

@@ -26,6 +26,7 @@ class WebBackend : public Backend {
   void setTitle(std::string_view title) override;
   void setUnsavedWork(bool unsaved) override;
   void filesChanged() override;
+  std::string keepWritten(const std::string& path) override;
 
   // The file whose opening ended the run, once; the same for the file whose journal
   // the user chose to recover.

@@ -120,6 +120,11 @@ EM_JS(void, qor_page_offer_indexed_png, (const char* name, int width, int height
   }
 });
 
+EM_ASYNC_JS(void, qor_page_keep, (const char* path, char* why, int whySize), {
+  const refused = await qorPage.keep(UTF8ToString(path));
+  stringToUTF8(refused, why, whySize);
+});
+
 EM_JS(void, qor_page_folder_changed, (), {
   try {
     qorPage.folderChanged();
@@ -260,6 +265,12 @@ std::function<void()>& folderOffers() {
 void offerOtherDownloads(OtherDownloads offer) { otherDownloads() = std::move(offer); }
 
 void afterFolderChanges(std::function<void()> offer) { folderOffers() = std::move(offer); }
+
+std::string keep(const std::string& path) {
+  char why[512] = "";
+  qor_page_keep(path.c_str(), why, sizeof why);
+  return why;
+}
 
 void folderChanged() {
   qor_page_folder_changed();

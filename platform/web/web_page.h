@@ -42,6 +42,9 @@ void idle();
 // Mounts the working folder, kept in the browser's IndexedDB, at path with what it
 // held before, and makes it the current folder. Waits for the browser.
 void mountFolder(const char* path);
+// Writes the file a save wrote to the browser's storage and waits for it: "" when it
+// is kept, otherwise why not.
+std::string keep(const std::string& path);
 // The working folder's files have changed: they are written back to IndexedDB and the
 // download links are made anew, each file's followed by what offerOtherDownloads gives.
 void folderChanged();

@@ -4,14 +4,16 @@
 // tab takes in the files the other stores or deletes. A refused storage write is told
 // as FAILED and the file gets no download link; a file picked from the disk that is too
 // large, or that the program refuses, never reaches the folder nor replaces a kept file
-// of its name; the delete button drops a file in every tab and from the storage.
+// of its name; the delete button drops a file in every tab and from the storage; a save
+// typed while the storage refuses writes shows FAILED and says why in the title.
 // The files are written as the program's save leaves them (into the working folder,
 // then the folder's change is told), so that only the page's own part is under test.
 //
 //   node two_tabs.js --page DIR
 const path = require("path");
 const { Browser, serve, sleep } = require("./chromium.js");
-const { waitForStart, reloadPage } = require("./run_scenarios.js");
+const { perform, waitForStart, reloadPage } = require("./run_scenarios.js");
+const { readScenario } = require("./scenario.js");
 
 const WAIT_MS = 20000;
 const SPRITE_A = "SCREEN 13\r\nline (x,y)-( 1 +x, 0 +y), 0 ,bf\r\nPSET ( 0 +x, 0 +y), 3 \r\n";
@@ -107,6 +109,24 @@ async function main() {
     state = await first.evaluate(FOLDER);
     expect(faults, !("a.bas" in state.files) && state.files["b.bas"] === SPRITE_B,
       `after the delete the storage holds ${JSON.stringify(Object.keys(state.files))}`);
+
+    // A save typed into the page while the storage refuses writes: the save is FAILED
+    // and the title says why; the next save, once the storage takes it, succeeds.
+    await first.evaluate(`qorPage.failStorage = "QuotaExceededError: the quota is used up"`);
+    const keyboard = { numLock: false };
+    for (const action of readScenario(path.join(__dirname, "scenarios", "refused_store.scn"))) await perform(first, action, keyboard);
+    await first.evaluate("qorPage.syncing");
+    const refused = await first.evaluate(`({ title: document.title, message: document.getElementById("message").textContent })`);
+    expect(faults, refused.title === "QOR - noname.bas * - not saved: the browser's storage refused it (QuotaExceededError: the quota is used up)",
+      `the refused save's title is "${refused.title}"`);
+    expect(faults, refused.message.startsWith("FAILED: noname.bas"), `the refused save says "${refused.message}"`);
+    await first.evaluate(`qorPage.failStorage = null`);
+    await perform(first, { verb: "key", words: ["s"], file: "two_tabs.js", line: 0 }, keyboard);
+    await first.evaluate("qorPage.syncing");
+    const kept = await first.evaluate(`document.title`);
+    expect(faults, kept === "QOR - noname.bas", `the save after the refusal gives the title "${kept}"`);
+    await until(second, "the second tab learns of noname.bas", (s) => "noname.bas" in s.files);
+
     for (const tab of [first, second]) faults.push(...tab.errors.map((error) => "the page reported: " + error));
   } finally {
     server.close();
