@@ -18,6 +18,7 @@
 #include "platform/sdl/no_window.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/surface_painter.h"
+#include "platform/sdl/touch_hold.h"
 #include "platform/sdl/window_place.h"
 #include "platform/sdl/x11_presenter.h"
 
@@ -38,6 +39,8 @@ struct SdlBackend::State {
 
   std::deque<InputEvent> queue;
   std::uint32_t endSignalEvent = 0;  // the event type of SIGTERM, SIGHUP and SIGINT
+  std::uint32_t longPressEvent = 0;  // the event type of a finger's long press coming due
+  sdl::TouchHold touch;
   sdl::KeyTranslator keys;
 
   RenderedPicture picture;
@@ -58,6 +61,10 @@ struct SdlBackend::State {
 
   void handle(const SDL_Event& event);
   void pointer(PointerEvent::Action action, bool secondary, int x, int y);
+  void finger(const SDL_Event& event);
+  void report(const std::vector<sdl::TouchHold::Action>& actions) {
+    for (const sdl::TouchHold::Action& a : actions) pointer(a.action, a.secondary, a.x, a.y);
+  }
   void pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
@@ -110,18 +117,49 @@ void SdlBackend::State::handle(const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+      if (event.button.which == SDL_TOUCH_MOUSEID) {
+        finger(event);
+        break;
+      }
       if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT)
         pointer(event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Action::Press : PointerEvent::Action::Release,
                 event.button.button == SDL_BUTTON_RIGHT, event.button.x, event.button.y);
       break;
     case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) {
+        finger(event);
+        break;
+      }
       if (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK))
         pointer(PointerEvent::Action::Drag, (event.motion.state & SDL_BUTTON_LMASK) == 0, event.motion.x, event.motion.y);
       break;
     default:
       if (endSignalEvent != 0 && event.type == endSignalEvent)
         queue.push_back({InputEvent::Kind::Signal, "", 0, event.user.code});
+      if (longPressEvent != 0 && event.type == longPressEvent) report(touch.at(static_cast<std::uint64_t>(now())));
       break;
+  }
+}
+
+// A finger, which SDL gives as the left button: its press waits to tell a long press,
+// and a timer (SDL starts its thread at the first) wakes the wait when one comes due.
+void SdlBackend::State::finger(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN: {
+      touch.down(event.button.x, event.button.y, static_cast<std::uint64_t>(now()));
+      const auto due = [](std::uint32_t, void* type) -> std::uint32_t {
+        SDL_Event wake{};
+        wake.type = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(type));
+        SDL_PushEvent(&wake);
+        return 0;
+      };
+      if (longPressEvent != 0)
+        SDL_AddTimer(sdl::TouchHold::kLongPressMs + 1, due, reinterpret_cast<void*>(std::uintptr_t{longPressEvent}));
+      break;
+    }
+    case SDL_MOUSEBUTTONUP: report(touch.lifted(event.button.x, event.button.y)); break;
+    case SDL_MOUSEMOTION: report(touch.moved(event.motion.x, event.motion.y)); break;
+    default: break;
   }
 }
 
@@ -300,6 +338,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   }
   auto state = std::make_unique<State>();
   state->endSignalEvent = endSignalEvent;
+  if (const std::uint32_t type = SDL_RegisterEvents(1); type != static_cast<std::uint32_t>(-1)) state->longPressEvent = type;
   // Wholly on the screen, also on one smaller than the default size.
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
