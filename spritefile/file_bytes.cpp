@@ -24,24 +24,24 @@ std::string readWholeFile(const std::string& path, std::uint64_t largest, const 
   } else if (static_cast<std::uint64_t>(status.st_size) > largest) {
     problem = "expected " + what + ", not a file of " + std::to_string(status.st_size) + " bytes";
   } else {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) problem = std::string("cannot be read: ") + std::strerror(errno);
-      if (got <= 0) break;
-      bytes.append(buffer, static_cast<size_t>(got));
-      // A file that grows while it is read (or a /proc file, whose size says nothing)
-      // stops at the cap all the same.
-      if (bytes.size() > largest) {
-        problem = "expected " + what + ", not a file of more than " + std::to_string(largest) + " bytes";
-        break;
-      }
-    }
+    problem = readToEnd(fd, largest, what, bytes);
   }
   ::close(fd);
   if (stamp) *stamp = stampOf(status);
   return problem;
+}
+
+std::string readToEnd(int fd, std::uint64_t largest, const std::string& what, std::string& bytes) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::string("cannot be read: ") + std::strerror(errno);
+    if (got == 0) return "";
+    bytes.append(buffer, static_cast<size_t>(got));
+    if (bytes.size() > largest)
+      return "expected " + what + ", not a file of more than " + std::to_string(largest) + " bytes";
+  }
 }
 
 std::string fileStart(const std::string& path, size_t count) {

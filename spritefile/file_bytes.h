@@ -12,6 +12,10 @@ namespace qor {
 std::string readWholeFile(const std::string& path, std::uint64_t largest, const std::string& what, std::string& bytes,
                           FileStamp* stamp = nullptr);
 
+// Reads from fd to its end into bytes, stopping at largest bytes while it reads (a file
+// that grows, or a /proc file whose size says nothing); "" when read, otherwise why not.
+std::string readToEnd(int fd, std::uint64_t largest, const std::string& what, std::string& bytes);
+
 // Up to count bytes from the start of the file at path; "" when it cannot be read.
 std::string fileStart(const std::string& path, size_t count);
 

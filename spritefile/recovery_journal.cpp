@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "spritefile/file_bytes.h"
+
 namespace qor {
 namespace {
 
@@ -103,18 +105,7 @@ JournalReading readJournalFile(const std::string& path) {
   } else if (status.st_uid != ::geteuid()) {
     problem = "expected a journal of this user's own";
   } else {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) problem = std::string("cannot be read: ") + std::strerror(errno);
-      if (got <= 0) break;
-      text.append(buffer, static_cast<size_t>(got));
-      if (text.size() > static_cast<size_t>(kLargestJournal)) {
-        problem = "expected a recovery journal, not a file of more than " + std::to_string(kLargestJournal) + " bytes";
-        break;
-      }
-    }
+    problem = readToEnd(fd, static_cast<std::uint64_t>(kLargestJournal), "a recovery journal", text);
   }
   ::close(fd);
   if (!problem.empty()) return fault(0, problem);

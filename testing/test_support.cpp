@@ -140,6 +140,14 @@ std::string Fifo::drain() const {
   return got;
 }
 
+std::vector<std::filesystem::path> journalsIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  if (std::filesystem::exists(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() == ".journal") found.push_back(entry.path());
+  return found;
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream contents;

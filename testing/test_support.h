@@ -74,6 +74,9 @@ struct Fifo {
   std::string drain() const;
 };
 
+// The recovery journals in a folder (none when it does not exist).
+std::vector<std::filesystem::path> journalsIn(const std::filesystem::path& folder);
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& contents);
 

@@ -23,11 +23,7 @@ struct StateHome {
   ~StateHome() { ::unsetenv("XDG_STATE_HOME"); }
   fs::path recovery() const { return folder.path / "qor" / "recovery"; }
   std::vector<fs::path> journals() const {
-    std::vector<fs::path> found;
-    if (fs::exists(recovery()))
-      for (const auto& entry : fs::directory_iterator(recovery()))
-        if (entry.path().extension() == ".journal") found.push_back(entry.path());
-    return found;
+    return journalsIn(recovery());
   }
 };
 

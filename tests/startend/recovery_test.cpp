@@ -40,11 +40,7 @@ struct RecoveryScene {
   std::string target() const { return fs::canonical(folder.path).string() + "/cat.bas"; }
   fs::path recovery() const { return state.path / "qor" / "recovery"; }
   std::vector<fs::path> journals() const {
-    std::vector<fs::path> found;
-    if (fs::exists(recovery()))
-      for (const auto& entry : fs::directory_iterator(recovery()))
-        if (entry.path().extension() == ".journal") found.push_back(entry.path());
-    return found;
+    return journalsIn(recovery());
   }
   // A journal as an ended run of cat.bas would leave it.
   fs::path plantJournal(const std::string& text) const {
