@@ -18,7 +18,9 @@
 #include "platform/web/web_backend.h"
 #include "platform/web/web_page.h"
 #include "spritefile/other_forms.h"
+#include "spritefile/picture_reading.h"
 #include "spritefile/rgba_file.h"
+#include "spritefile/sprite_reader.h"
 #include "spritefile/sprite_tag.h"
 #include "startend/open_file.h"
 #include "startend/program.h"
@@ -82,6 +84,7 @@ int main() {
     return offers;
   });
   qor::web::page::afterFolderChanges(offerSpritePictures);
+  qor::web::page::start({qor::kLargestSpriteFile, qor::kLargestDecoding});
   qor::web::page::mountFolder("/qor");
   // The journals go into the page's folder, kept with the saved files.
   setenv("XDG_STATE_HOME", "/qor/.state", 1);

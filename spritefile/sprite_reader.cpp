@@ -21,7 +21,6 @@ using namespace basic;
 constexpr size_t kLongestName = 255;   // the longest answer the dialog takes
 constexpr size_t kLongestLine = 4096;  // four times the longest line a save writes
 constexpr size_t kMostCandidates = 16;
-constexpr std::uint64_t kLargestFile = 64 << 20;
 
 struct Pixel {
   int dx = 0, dy = 0, colour = 0;
@@ -243,7 +242,7 @@ SpriteReading readSprite(std::string_view program) {
 SpriteReading readSpriteFile(const std::string& path) {
   std::string text;
   FileStamp stamp;
-  const std::string problem = readWholeFile(path, kLargestFile, "a sprite program", text, &stamp);
+  const std::string problem = readWholeFile(path, kLargestSpriteFile, "a sprite program", text, &stamp);
   if (!problem.empty()) return fault(0, problem);
   SpriteReading reading = readSprite(text);
   reading.file = stamp;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,12 @@ struct SpriteReading {
 // A sprite read is always one that its saved program reads back as.
 SpriteReading readSprite(std::string_view program);
 
+// The largest file read as a sprite program: far more than any save writes.
+inline constexpr std::uint64_t kLargestSpriteFile = 64 << 20;
+
 // Reads the file at path (as the system names it) as a sprite program, refusing a
-// folder, anything but a regular file and a file that cannot be read.
+// folder, anything but a regular file, a file over kLargestSpriteFile bytes and a file
+// that cannot be read.
 SpriteReading readSpriteFile(const std::string& path);
 
 }  // namespace qor

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "machine/backend.h"
+#include "platform/pacing/touch_timing.h"
 
 namespace qor::sdl {
 
@@ -12,8 +13,8 @@ namespace qor::sdl {
 // does). Places are window pixels; the actions come out in the order they happened.
 class TouchHold {
  public:
-  static constexpr std::uint64_t kLongPressMs = 500;
-  static constexpr int kStillPixels = 8;
+  static constexpr std::uint64_t kLongPressMs = qor::kLongPressMs;
+  static constexpr int kStillPixels = qor::kStillPixels;
 
   struct Action {
     PointerEvent::Action action;

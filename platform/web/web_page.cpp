@@ -9,8 +9,18 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/pacing/touch_timing.h"
+
 // Each script part catches its own faults: one that reached the program would stop
 // the page without a word.
+
+EM_JS(void, qor_page_start, (double longPressMs, int stillPixels, double largestFile, double largestDecoding), {
+  try {
+    qorPage.start({ longPressMs, stillPixels, mostFileBytes: largestFile, mostDecodedBytes: largestDecoding });
+  } catch (error) {
+    console.error(error);
+  }
+});
 
 EM_JS(int, qor_page_next_press, (char* code, int codeSize, char* key, int keySize, int* pointer), {
   try {
@@ -185,6 +195,11 @@ enum Modifier { kShift = 1, kCtrl = 2, kAlt = 4, kSuper = 8, kNumLock = 16, kArr
 constexpr int kPointerAction = 256;
 
 }  // namespace
+
+void start(const Limits& limits) {
+  qor_page_start(static_cast<double>(kLongPressMs), kStillPixels, static_cast<double>(limits.largestFile),
+                 static_cast<double>(limits.largestDecoding));
+}
 
 std::optional<PagePress> nextPress() {
   std::vector<char> code(kTextSize), key(kTextSize);

@@ -13,6 +13,14 @@
 // folder and its messages. Every call is answered by the page's script.
 namespace qor::web::page {
 
+// The program's limits that the page applies too, before a file reaches the program:
+// the largest file read as a sprite program and the largest picture decoded (RGBA
+// bytes). Given first, before the folder is mounted.
+struct Limits {
+  std::uint64_t largestFile = 0, largestDecoding = 0;
+};
+void start(const Limits& limits);
+
 // The oldest keydown not yet taken, or nothing.
 std::optional<PagePress> nextPress();
 // Whether the user has given the page a file to open; takes the file's name (in the
