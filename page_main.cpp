@@ -35,8 +35,8 @@ constexpr int kRefused = 2;
 // them, under the picture's own name.
 constexpr const char* kDecodedPictures = "/qor-pictures/";
 
-qor::PictureReading decodedPicture(const std::string& path) {
-  return qor::readRgbaFile(kDecodedPictures + std::filesystem::path(path).filename().string());
+qor::PictureReading decodedPicture(const std::string& path, const qor::SizeCheck& check) {
+  return qor::readRgbaFile(kDecodedPictures + std::filesystem::path(path).filename().string(), check);
 }
 
 // Offers each sprite program of the working folder as a PNG too, as qor --png writes

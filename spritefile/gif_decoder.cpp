@@ -66,7 +66,7 @@ bool readIndices(GifFileType* gif, int width, int height, std::vector<GifPixelTy
 
 }  // namespace
 
-PictureReading decodeGif(std::string_view bytes) {
+PictureReading decodeGif(std::string_view bytes, const SizeCheck& check) {
   PictureReading reading;
   Source source{bytes};
   int error = 0;
@@ -101,7 +101,7 @@ PictureReading decodeGif(std::string_view bytes) {
     return reading;
   }
   const int width = gif->Image.Width, height = gif->Image.Height;
-  if (reading.fault = decodingRefusal(static_cast<unsigned>(std::max(width, 0)), static_cast<unsigned>(std::max(height, 0)));
+  if (reading.fault = check(static_cast<unsigned>(std::max(width, 0)), static_cast<unsigned>(std::max(height, 0)));
       !reading.ok())
     return reading;
   const ColorMapObject* map = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;

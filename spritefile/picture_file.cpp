@@ -1,7 +1,7 @@
 #include "spritefile/picture_file.h"
 
-#include "spritefile/file_bytes.h"
 #include "spritefile/bmp_decoder.h"
+#include "spritefile/file_bytes.h"
 #include "spritefile/gif_decoder.h"
 #include "spritefile/png_decoder.h"
 
@@ -14,11 +14,16 @@ constexpr std::uint64_t kLargestPictureFile = kLargestDecoding;
 
 }  // namespace
 
-PictureReading readPicture(std::string_view bytes) {
+PictureReading readPicture(std::string_view bytes, const SizeCheck& check) {
+  // The decoding cap first, then the caller's own limits.
+  const SizeCheck both = [&check](std::uint64_t width, std::uint64_t height) {
+    std::string refusal = decodingRefusal(width, height);
+    return refusal.empty() && check ? check(width, height) : refusal;
+  };
   switch (pictureFormatOf(bytes)) {
-    case PictureFormat::Png: return decodePng(bytes);
-    case PictureFormat::Gif: return decodeGif(bytes);
-    case PictureFormat::Bmp: return decodeBmp(bytes);
+    case PictureFormat::Png: return decodePng(bytes, both);
+    case PictureFormat::Gif: return decodeGif(bytes, both);
+    case PictureFormat::Bmp: return decodeBmp(bytes, both);
     case PictureFormat::None: break;
   }
   PictureReading reading;
@@ -26,11 +31,11 @@ PictureReading readPicture(std::string_view bytes) {
   return reading;
 }
 
-PictureReading readPictureFile(const std::string& path) {
+PictureReading readPictureFile(const std::string& path, const SizeCheck& check) {
   std::string bytes;
   PictureReading reading;
   reading.fault = readWholeFile(path, kLargestPictureFile, "a picture", bytes);
-  return reading.ok() ? readPicture(bytes) : reading;
+  return reading.ok() ? readPicture(bytes, check) : reading;
 }
 
 }  // namespace qor

@@ -6,10 +6,11 @@
 
 namespace qor {
 
-// Decodes a PNG, GIF or BMP picture, told by its content.
-PictureReading readPicture(std::string_view bytes);
+// Decodes a PNG, GIF or BMP picture, told by its content, once its size is within the
+// decoding cap and check, when given, allows it.
+PictureReading readPicture(std::string_view bytes, const SizeCheck& check = {});
 
 // Reads the picture file at path (as the system names it).
-PictureReading readPictureFile(const std::string& path);
+PictureReading readPictureFile(const std::string& path, const SizeCheck& check = {});
 
 }  // namespace qor

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ inline constexpr std::uint64_t kLargestDecoding = 64ull << 20;
 // "" when a width x height picture may be decoded, otherwise why not: no pixels, or
 // more than kLargestDecoding.
 std::string decodingRefusal(std::uint64_t width, std::uint64_t height);
+
+// Whether a picture of width x height is to be decoded: "" or why not. Every decoder
+// asks it as soon as the file's header gives the size, before it decodes a pixel.
+using SizeCheck = std::function<std::string(std::uint64_t width, std::uint64_t height)>;
 
 // Whether count colours (RGB triples, stride bytes apart) are the 256-colour mode's
 // palette colours at the same indices, so that a picture's indices are its colours.

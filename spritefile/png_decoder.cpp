@@ -81,7 +81,7 @@ std::string prepare(png_structp png, png_infop info, RgbaPicture& picture, std::
 
 }  // namespace
 
-PictureReading decodePng(std::string_view bytes) {
+PictureReading decodePng(std::string_view bytes, const SizeCheck& check) {
   PictureReading reading;
   // The size, from the header that must come first, before libpng reads on.
   if (bytes.size() >= 24 && bytes.substr(12, 4) == "IHDR") {
@@ -90,7 +90,7 @@ PictureReading decodePng(std::string_view bytes) {
       for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
       return value;
     };
-    if (reading.fault = decodingRefusal(big32(16), big32(20)); !reading.ok()) return reading;
+    if (reading.fault = check(big32(16), big32(20)); !reading.ok()) return reading;
   }
   Source source;
   source.bytes = bytes;

@@ -15,7 +15,7 @@ std::uint32_t little32(std::string_view bytes, size_t at) {
 
 }  // namespace
 
-PictureReading readRgbaFile(const std::string& path) {
+PictureReading readRgbaFile(const std::string& path, const SizeCheck& check) {
   PictureReading reading;
   std::string bytes;
   if (!readWholeFile(path, kLargestDecoding + (1 << 20), "a decoded picture", bytes).empty()) {
@@ -29,6 +29,7 @@ PictureReading readRgbaFile(const std::string& path) {
   }
   const std::uint32_t width = little32(bytes, 8), height = little32(bytes, 12), tagSize = little32(bytes, 16);
   if (reading.fault = decodingRefusal(width, height); !reading.ok()) return reading;
+  if (check && (reading.fault = check(width, height), !reading.ok())) return reading;
   if (bytes.size() != head + tagSize + static_cast<std::uint64_t>(width) * height * 4) {
     reading.fault = "expected a whole decoded picture";
     return reading;

@@ -11,7 +11,8 @@ namespace qor {
 // numbers, the tag, then the RGBA pixels row by row.
 inline constexpr std::string_view kRgbaFileMagic = "QORRGBA\n";
 
-// Reads such a file; a file that is missing says the picture could not be decoded.
-PictureReading readRgbaFile(const std::string& path);
+// Reads such a file, its size within the decoding cap and check, when given; a file
+// that is missing says the picture could not be decoded.
+PictureReading readRgbaFile(const std::string& path, const SizeCheck& check = {});
 
 }  // namespace qor

@@ -41,7 +41,7 @@ std::string preparePictureRun(const std::string& file, Run& run, const PictureRe
   if (exists(spriteFile))
     return spriteFile + " exists: open it with qor " + spriteFile + ", or import to another name with qor --import " +
            file + " OTHER.bas";
-  const PictureReading reading = readPicture(file);
+  const PictureReading reading = readPicture(file, {});
   if (!reading.ok()) return printableName(file) + ": " + reading.fault;
   const PictureImport import = spriteOfPicture(reading.picture, {});
   if (!import.ok()) return printableName(file) + ": " + import.fault;

@@ -8,8 +8,9 @@
 
 namespace qor {
 
-// Decodes the picture file at path: the program's decoders, or the page's.
-using PictureReader = std::function<PictureReading(const std::string& path)>;
+// Decodes the picture file at path once check allows its size: the program's
+// decoders, or the page's.
+using PictureReader = std::function<PictureReading(const std::string& path, const SizeCheck& check)>;
 
 // Makes ready a run that opens file: an existing file is read into the run's size,
 // names, form, BackgroundColour, StartSprite and OutputFileName; for a name with no file
