@@ -20,6 +20,7 @@
 #include "startend/open_file.h"
 #include "startend/program.h"
 #include "startend/recovery.h"
+#include "startend/run_opening.h"
 
 namespace qor {
 namespace {
@@ -317,13 +318,9 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
   Run run;
   run.recovery.claimsFile = true;
   if (!line.file.empty()) {
-    std::string refused, notice;
-    if (line.action == CommandLine::Action::Recover) {
-      refused = prepareRecovery(line.file, run);
-    } else {
-      refused = prepareRun(line.file, run, readPictureFile);
-      if (refused.empty()) refused = claimFile(line.file, run, notice);
-    }
+    std::string notice;
+    const std::string refused =
+        openRun(line.file, line.action == CommandLine::Action::Recover, run, readPictureFile, notice);
     if (!notice.empty()) err << "qor: " << notice << "\n";
     if (!refused.empty()) {
       err << "qor: " << refused << "\n";

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/letterbox.h"
+#include "platform/sdl/letterbox.h"
 #include "platform/pacing/pacer.h"
 #include "platform/pacing/rendered_picture.h"
 #include "platform/sdl/compose_cache.h"

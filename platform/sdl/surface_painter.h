@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "machine/render.h"
-#include "platform/letterbox.h"
+#include "platform/sdl/letterbox.h"
 
 namespace qor::sdl {
 

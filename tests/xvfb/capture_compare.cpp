@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/letterbox.h"
+#include "platform/sdl/letterbox.h"
 
 namespace qor::scenario {
 namespace {

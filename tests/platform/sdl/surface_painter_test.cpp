@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/letterbox.h"
+#include "platform/sdl/letterbox.h"
 #include "platform/sdl/surface_painter.h"
 
 namespace qor::sdl {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/letterbox.h"
+#include "platform/sdl/letterbox.h"
 
 namespace qor::sdl {
 namespace {

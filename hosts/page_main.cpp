@@ -25,6 +25,7 @@
 #include "startend/open_file.h"
 #include "startend/program.h"
 #include "startend/recovery.h"
+#include "startend/run_opening.h"
 
 namespace {
 
@@ -101,9 +102,7 @@ int main() {
       qor::Run run;
       run.recovery.claimsFile = true;
       std::string notice;
-      if (next.file && next.recover) refused = qor::prepareRecovery(*next.file, run);
-      else if (next.file && (refused = qor::prepareRun(*next.file, run, decodedPicture)).empty())
-        refused = qor::claimFile(*next.file, run, notice);
+      if (next.file) refused = qor::openRun(*next.file, next.recover, run, decodedPicture, notice);
       if (refused.empty()) status = qor::runProgram(machine, run);
       else status = kRefused;
     }
