@@ -36,7 +36,7 @@ void runPasses(benchmark::State& state, bool withKey) {
   run.params.SpriteHeight = 42;
   machine.screen.setMode(kMode320);
   try {
-    DrawEditorScreen(machine, run);
+    machine.run(DrawEditorScreen(machine, run));
   } catch (const ProgramEnd&) {
   }
 }

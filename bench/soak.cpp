@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   qor::test::openEditor(keys, 60, 42, folder.file("soak.bas"));
   qor::test::addRandomKeys(keys, random, keyCount, 5000);
   const auto start = std::chrono::steady_clock::now();
-  const int status = qor::runProgram(machine, run);
+  const int status = machine.run(qor::runProgram(machine, run));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

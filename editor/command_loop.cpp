@@ -22,7 +22,7 @@ struct CloseAsksWhileEditing {
 
 }  // namespace
 
-void CommandLoop(Machine& machine, Run& run) {
+Task<void> CommandLoop(Machine& machine, Run& run) {
   Editor editor(machine, run);
   installArrowHandlers(editor);
   machine.watchRunState(run.state);
@@ -34,7 +34,8 @@ void CommandLoop(Machine& machine, Run& run) {
   for (;;) {
     Next next = Next::Top;
     try {
-      next = pass[static_cast<size_t>(step)].run(editor);
+      const PassStep& current = pass[static_cast<size_t>(step)];
+      next = current.run ? current.run(editor) : co_await current.waits(editor);
     } catch (const std::bad_alloc&) {
       // The step is left undone (a change is recorded before it is painted, so the
       // sprite and its history agree) and editing goes on from the top of the pass.
@@ -50,10 +51,10 @@ void CommandLoop(Machine& machine, Run& run) {
         // The person chose to leave: nothing unsaved is kept, nor asked about.
         journal.leave();
         machine.setUnsavedWork(false);
-        return;
+        co_return;
     }
     // The end of a pass that no trapped press interrupts has drawn all a press changed.
-    if (machine.boundary(finished))
+    if (co_await machine.boundary(finished))
       step = clampAndRedraw;
     else if (finished == last && next == Next::Step)
       machine.passDrawn();

@@ -7,6 +7,6 @@ namespace qor {
 // steps a waiting trapped key is taken: its movement handler runs and the pass goes on
 // at ClampAndRedraw. A command is one step and runs to its end. Returns when the person
 // leaves the editor through the exit confirmation.
-void CommandLoop(Machine& machine, Run& run);
+Task<void> CommandLoop(Machine& machine, Run& run);
 
 }  // namespace qor

@@ -19,17 +19,17 @@ void printQuestion(Screen& screen, int colour) {
 
 }  // namespace
 
-Next confirmExit(Editor& editor) {
+Task<Next> confirmExit(Editor& editor) {
   disarmArrowTraps(editor.machine);
   printQuestion(editor.screen, layout::kMarkColour);
   for (;;) {
-    const std::string key = editor.machine.readKey();
-    if (key == "y" || key == "Y") return Next::Leave;
+    const std::string key = co_await editor.machine.readKey();
+    if (key == "y" || key == "Y") co_return Next::Leave;
     if (key == "n" || key == "N") break;
   }
   printQuestion(editor.screen, 0);
   editor.screen.setTextColour(7);
-  return Next::Top;
+  co_return Next::Top;
 }
 
 }  // namespace qor

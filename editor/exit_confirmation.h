@@ -5,6 +5,6 @@ namespace qor {
 
 // Esc: asks "ARE YOU SURE (Y/N)?" in the top right corner with the arrow traps off.
 // "n" erases the question and starts a new pass; "y" leaves the editor.
-Next confirmExit(Editor& editor);
+Task<Next> confirmExit(Editor& editor);
 
 }  // namespace qor

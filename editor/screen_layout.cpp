@@ -47,13 +47,13 @@ void drawStartSprite(Editor& editor, const std::vector<std::uint8_t>& pixels) {
   }
 }
 
-void DrawEditorScreen(Machine& machine, Run& run) {
+Task<void> DrawEditorScreen(Machine& machine, Run& run) {
   Editor editor(machine, run);
   drawEditorFrame(editor);
   drawStartSprite(editor, run.StartSprite);
   if (run.StartUnsaved) run.history.markUnsaved();
   showWindowTitle(editor);
-  CommandLoop(machine, run);
+  co_await CommandLoop(machine, run);
 }
 
 }  // namespace qor

@@ -62,7 +62,7 @@ void locate(Screen& screen, layout::TextPlace place);
 
 // Draws the editor screen once with the sprite the run starts with, sets the starting
 // Cursor and PalettePointer and runs the CommandLoop; returns when the person leaves.
-void DrawEditorScreen(Machine& machine, Run& run);
+Task<void> DrawEditorScreen(Machine& machine, Run& run);
 
 // Draws the editor screen's static parts and sets the starting Cursor and PalettePointer.
 void drawEditorFrame(Editor& editor);

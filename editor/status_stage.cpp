@@ -41,15 +41,15 @@ Next printCursorRow(Editor& editor) {
   return Next::Step;
 }
 
-Next readTheKey(Editor& editor) {
-  Input input = editor.machine.readInput();
+Task<Next> readTheKey(Editor& editor) {
+  Input input = co_await editor.machine.readInput();
   editor.state.LastKey = std::move(input.key);
   editor.pointer = input.pointer;
   if (!editor.state.LastKey.empty()) endPointerStroke(editor);
   // The keys' help; the key that ends it is thrown away, and the pass goes on with F1,
   // which matches no command.
-  if (editor.state.LastKey == keys::kF1) editor.machine.help();
-  return Next::Step;
+  if (editor.state.LastKey == keys::kF1) co_await editor.machine.help();
+  co_return Next::Step;
 }
 
 // One step: the decrement and the wrap-around are never split.
@@ -62,9 +62,9 @@ Next toggleFmFlag(Editor& editor) {
   return Next::Step;
 }
 
-Next dispatchExit(Editor& editor) {
-  if (editor.state.LastKey == "\x1b") return confirmExit(editor);
-  return Next::Step;
+Task<Next> dispatchExit(Editor& editor) {
+  if (editor.state.LastKey == "\x1b") co_return co_await confirmExit(editor);
+  co_return Next::Step;
 }
 
 Next dispatchRectangleFill(Editor& editor) {

@@ -8,9 +8,9 @@ namespace qor {
 Next printFmFlag(Editor& editor);
 Next printCursorColumn(Editor& editor);
 Next printCursorRow(Editor& editor);
-Next readTheKey(Editor& editor);
+Task<Next> readTheKey(Editor& editor);
 Next toggleFmFlag(Editor& editor);
-Next dispatchExit(Editor& editor);
+Task<Next> dispatchExit(Editor& editor);
 Next dispatchRectangleFill(Editor& editor);
 Next dispatchPaint(Editor& editor);
 Next dispatchSave(Editor& editor);

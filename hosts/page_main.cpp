@@ -103,7 +103,7 @@ int main() {
       run.recovery.claimsFile = true;
       std::string notice;
       if (next.file) refused = qor::openRun(*next.file, next.recover, run, decodedPicture, notice);
-      if (refused.empty()) status = qor::runProgram(machine, run);
+      if (refused.empty()) status = machine.run(qor::runProgram(machine, run));
       else status = kRefused;
     }
     // What the run wrote last is kept before anything else happens.

@@ -78,7 +78,9 @@ class Backend {
   virtual void attach(const Machine&) {}
   // The next press that has arrived, or nothing. Never waits.
   virtual std::optional<InputEvent> poll(PollPoint where) = 0;
-  // Nothing is waiting at a key read: show the screen, then wait as pace says.
+  // Nothing is waiting at a key read: show the screen, then wait as pace says. The
+  // program has returned to its host, which calls this (Machine::hostWait) before it
+  // resumes the program.
   virtual void idle(const Screen& screen, Pace pace) = 0;
   // A press is waiting at a key read while the program is in motion
   // (Pace::InMotion): show the screen and wait for the next display frame before the

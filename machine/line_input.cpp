@@ -66,7 +66,7 @@ bool printable(const std::string& key) {
 
 }  // namespace
 
-std::string Machine::readLine(std::string_view prompt) {
+Task<std::string> Machine::readLine(std::string_view prompt) {
   screen.print(prompt);
   Field field(screen);
   std::string text;
@@ -74,19 +74,20 @@ std::string Machine::readLine(std::string_view prompt) {
   screen.showInputCursor(true);
   for (;;) {
     field.show(text, caret);
-    const std::string key = [&] {
-      if (!typedAhead_.empty()) return readKey();
-      const auto event = poll(PollPoint::LineInput);
-      return event ? take(*event).key : std::string();
-    }();
+    std::string key;
+    if (!typedAhead_.empty()) {
+      key = co_await readKey();
+    } else if (const auto event = co_await poll(PollPoint::LineInput)) {
+      key = (co_await taken(*event)).key;
+    }
     if (key.empty()) continue;
     if (key == keys::kF1) {
-      help();
+      co_await help();
       continue;
     }
     if (key == keys::kCtrlC) {
       field.leaveAfter(text.size());
-      breakReport();
+      co_await breakReport();
     }
     if (key == keys::kEnter) break;
     if (key == keys::kLeft && caret > 0) --caret;
@@ -100,21 +101,24 @@ std::string Machine::readLine(std::string_view prompt) {
   screen.showInputCursor(false);
   field.leaveAfter(text.size());
   screen.newLine();
-  return text;
+  co_return text;
 }
 
-double Machine::inputNumber(std::string_view prompt) {
+// The prompt is kept: the caller's text need last only until the input starts.
+Task<double> Machine::inputNumber(std::string_view prompt) {
+  const std::string asked(prompt);
   for (;;) {
-    const NumberAnswer answer = parseNumberAnswer(readLine(prompt));
-    if (answer.outcome == NumberAnswer::Outcome::Value) return answer.value;
+    const NumberAnswer answer = parseNumberAnswer(co_await readLine(asked));
+    if (answer.outcome == NumberAnswer::Outcome::Value) co_return answer.value;
     if (answer.outcome == NumberAnswer::Outcome::Overflow) screen.print("Overflow", true);
     screen.print("Redo from start", true);
   }
 }
 
-std::string Machine::inputText(std::string_view prompt) {
+Task<std::string> Machine::inputText(std::string_view prompt) {
+  const std::string asked(prompt);
   for (;;) {
-    if (auto answer = parseTextAnswer(readLine(prompt))) return *answer;
+    if (auto answer = parseTextAnswer(co_await readLine(asked))) co_return *answer;
     screen.print("Redo from start", true);
   }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <stdexcept>
+#include <utility>
 
 #include "machine/keys.h"
 #include "machine/program_end.h"
@@ -21,7 +23,7 @@ Input Machine::take(const InputEvent& event) {
   pressUndrawn_ = true;
   boundarySincePress_ = false;
   switch (event.kind) {
-    case InputEvent::Kind::Break: breakReport();
+    case InputEvent::Kind::Break: breakTaken_ = true; return {};
     case InputEvent::Kind::Pointer: return {"", event.pointer};
     case InputEvent::Kind::Key:
       trap = arrowKeysMove_ ? keys::arrowKeyTrap(event.key) : 0;
@@ -42,28 +44,47 @@ Input Machine::take(const InputEvent& event) {
   return {};
 }
 
-Input Machine::readInput() {
+Task<Input> Machine::taken(const InputEvent& event) {
+  Input input = take(event);
+  if (breakTaken_) co_await breakReport();
+  co_return input;
+}
+
+Task<Input> Machine::readInput() {
   runDueWork();
   if (!typedAhead_.empty()) {
     Input input = std::move(typedAhead_.front());
     typedAhead_.pop_front();
-    return input;
+    co_return input;
   }
-  const auto event = poll(PollPoint::KeyRead);
-  return event ? take(*event) : Input{};
+  const auto event = co_await poll(PollPoint::KeyRead);
+  if (!event) co_return Input{};
+  co_return co_await taken(*event);
 }
 
-std::optional<InputEvent> Machine::poll(PollPoint where) {
+Task<std::optional<InputEvent>> Machine::poll(PollPoint where) {
   Pace paced = pace();
   auto event = backend_.poll(where);
   if (event) {
-    if (paced == Pace::InMotion) backend_.beforePress(screen);
-    return event;
+    if (paced == Pace::InMotion) co_await Wait{*this, paced, true};
+    co_return event;
   }
   // Work that is due soon wants the read back by then, not at the next input.
   if (dueTask_ && paced == Pace::UntilInput) paced = Pace::NextFrame;
-  backend_.idle(screen, paced);
-  return event;
+  co_await Wait{*this, paced};
+  co_return event;
+}
+
+void Machine::hostWait() {
+  if (waitBeforePress_)
+    backend_.beforePress(screen);
+  else
+    backend_.idle(screen, waitPace_);
+}
+
+void Machine::resume() {
+  if (!waiting_) throw std::logic_error("the program is not waiting");
+  task_detail::resumeChain(std::exchange(waiting_, nullptr));
 }
 
 void Machine::runDueWork() {
@@ -78,12 +99,12 @@ void Machine::keepWork() {
 }
 
 // Outside the editor the pointer does nothing: its actions are read and dropped.
-std::string Machine::readKey() { return readInput().key; }
+Task<std::string> Machine::readKey() { co_return (co_await readInput()).key; }
 
 void Machine::setHelp(std::function<void(Screen&)> draw) { drawHelp_ = std::move(draw); }
 
-void Machine::help() {
-  if (!drawHelp_) return;
+Task<void> Machine::help() {
+  if (!drawHelp_) co_return;
   const Screen before = screen;
   const std::array<bool, 4> traps = trapOn_;
   trapOn_.fill(false);  // every key returns, the keypad's too
@@ -91,7 +112,7 @@ void Machine::help() {
   drawHelp_(screen);
   helpShown_ = true;
   for (;;) {
-    const Input input = readInput();
+    const Input input = co_await readInput();
     if (!input.key.empty() || (input.pointer && input.pointer->action == PointerEvent::Action::Press)) break;
   }
   helpShown_ = false;
@@ -124,10 +145,10 @@ Pace Machine::pace() {
   return inMotion_ ? Pace::InMotion : Pace::NextFrame;
 }
 
-std::string Machine::waitForKey() {
+Task<std::string> Machine::waitForKey() {
   for (;;) {
-    std::string key = readKey();
-    if (!key.empty()) return key;
+    std::string key = co_await readKey();
+    if (!key.empty()) co_return key;
   }
 }
 
@@ -140,20 +161,21 @@ void Machine::trapOff(int trap) {
   std::erase(trappedPresses_, trap);
 }
 
-bool Machine::boundary(int step) {
+Machine::Boundary Machine::boundary(int step) {
   boundaryStep_ = step;
   boundarySincePress_ = true;
   if (trappedPresses_.empty()) {
     if (const auto event = backend_.poll(PollPoint::Boundary)) {
       Input input = take(*event);
+      if (breakTaken_) return {*this, false};
       if (!input.key.empty() || input.pointer) typedAhead_.push_back(std::move(input));
     }
   }
-  if (trappedPresses_.empty()) return false;
+  if (trappedPresses_.empty()) return {*this, false};
   const int trap = trappedPresses_.front();
   trappedPresses_.pop_front();
   if (handlers_[index(trap)]) handlers_[index(trap)]();
-  return true;
+  return {*this, true};
 }
 
 void Machine::end(int status) {
@@ -162,7 +184,8 @@ void Machine::end(int status) {
   throw ProgramEnd{status};
 }
 
-void Machine::reportAndEnd(std::string_view text, int status) {
+Task<void> Machine::reportAndEnd(std::string text, int status) {
+  breakTaken_ = false;
   keepWork();
   screen.showInputCursor(false);
   screen.setTextColour(screen.mode() == kMode640 ? 15 : 7);
@@ -172,15 +195,15 @@ void Machine::reportAndEnd(std::string_view text, int status) {
   typedAhead_.clear();
   trappedPresses_.clear();
   trapOn_.fill(false);
-  waitForKey();
+  co_await waitForKey();
   end(status);
 }
 
-void Machine::errorReport(std::string_view message, std::string_view place) {
+Task<void> Machine::errorReport(std::string message, std::string_view place) {
   files.abandon();
-  reportAndEnd(std::string(message) + " in " + std::string(place), 1);
+  return reportAndEnd(message + " in " + std::string(place), 1);
 }
 
-void Machine::breakReport() { reportAndEnd("*Break*", 130); }
+Task<void> Machine::breakReport() { return reportAndEnd("*Break*", 130); }
 
 }  // namespace qor

@@ -12,6 +12,7 @@
 #include "machine/files.h"
 #include "machine/screen.h"
 #include "machine/screen_snapshot.h"
+#include "machine/task.h"
 
 namespace qor {
 
@@ -33,14 +34,14 @@ class Machine {
   Files files;
 
   // The key read: the next key, or "" when none is waiting. It never waits for a
-  // key; when none is there, the backend shows the screen and paces the program: until
-  // the next display frame, or, at a fixed point, until input arrives (see Pace).
-  std::string readKey();
+  // key; when none is there, the program waits (see the host's side below) as the
+  // pace says: until the next display frame, or, at a fixed point, until input arrives.
+  Task<std::string> readKey();
   // The same read, where the pointer counts as well: the next key or pointer action,
   // in the order they came.
-  Input readInput();
+  Task<Input> readInput();
   // Reads keys until one comes, and returns it.
-  std::string waitForKey();
+  Task<std::string> waitForKey();
 
   // Shows the screen at once, before work that may take a while.
   void show() { backend_.show(screen); }
@@ -59,12 +60,12 @@ class Machine {
   // key or pointer press, which is thrown away; then the screen is as it was, pixel for
   // pixel, and the traps are as they were.
   void setHelp(std::function<void(Screen&)> draw);
-  void help();
+  Task<void> help();
   bool helpShown() const { return helpShown_; }
 
   // Line input after a prompt; a wrong answer gets "Redo from start" and the prompt again.
-  double inputNumber(std::string_view prompt);
-  std::string inputText(std::string_view prompt);
+  Task<double> inputNumber(std::string_view prompt);
+  Task<std::string> inputText(std::string_view prompt);
 
   // The part of the run's state, besides the screen and the traps, that a pass can
   // change without input: a key read that finds nothing is at a fixed point only when
@@ -89,8 +90,11 @@ class Machine {
   void setArrowKeysMove(bool on) { arrowKeysMove_ = on; }
 
   // A boundary between two steps: takes input that has arrived and, when a trapped
-  // press is waiting, runs its handler and returns true. step numbers the boundary.
-  bool boundary(int step = 0);
+  // press is waiting, runs its handler and gives true. step numbers the boundary. It
+  // never waits for input; only a Ctrl+Break taken there goes on to the break report,
+  // which waits for its key.
+  class Boundary;
+  Boundary boundary(int step = 0);
   // The editor's pass has drawn everything the presses taken before it changed. A
   // pass that goes back to its top before that leaves a press half drawn: the key read
   // that follows goes on without showing the screen (Pace::KeepDrawing).
@@ -129,23 +133,63 @@ class Machine {
 
   // The normal end: unwinds to main with the status.
   [[noreturn]] void end(int status = 0);
-  // The report of an error no stage recovers from, then a key wait and the end.
-  [[noreturn]] void errorReport(std::string_view message, std::string_view place);
+  // The report of an error no stage recovers from, then a key wait and the end (the
+  // task ends with ProgramEnd).
+  Task<void> errorReport(std::string message, std::string_view place);
   // Ctrl+Break: "*Break*", then a key wait and the end.
-  [[noreturn]] void breakReport();
+  Task<void> breakReport();
+
+  // The host's side of the waits. A task of the program runs until it comes to a wait
+  // or ends. At a wait the host calls hostWait(): the backend shows the screen and
+  // waits as the program asks (the window and the tests wait there; the page notes
+  // when to go on and returns to the browser); then resume() takes the program on to
+  // its next wait or its end.
+  bool waiting() const { return static_cast<bool>(waiting_); }
+  void hostWait();
+  void resume();
+  // Runs a task (or any awaitable) of the program to its end, the host waiting in
+  // place at each wait: the window's loop and the tests'.
+  template <class Awaitable>
+  auto run(Awaitable work) {
+    auto task = awaiting(std::move(work));
+    task.start();
+    while (!task.done()) {
+      hostWait();
+      resume();
+    }
+    return task.result();
+  }
 
  private:
+  // Where a read that found no input waits: the host shows the screen and waits as
+  // pace says (beforePress: a press is waiting while in motion, see
+  // Backend::beforePress), then resumes the program.
+  struct Wait {
+    Machine& machine;
+    Pace pace;
+    bool beforePress = false;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(coro::coroutine_handle<> program) noexcept {
+      machine.waiting_ = program;
+      machine.waitPace_ = pace;
+      machine.waitBeforePress_ = beforePress;
+    }
+    void await_resume() const noexcept {}
+  };
+
   static size_t index(int trap) { return static_cast<size_t>(trap - kTrapUp); }
   // Files an arrived press: a key string for the key read, or a trapped press.
-  // Returns the key string of a press that the key read takes at once.
+  // Returns the key string of a press that the key read takes at once. A Ctrl+Break is
+  // noted (breakTaken_) for the read to report.
   Input take(const InputEvent& event);
-  std::string readLine(std::string_view prompt);
+  // take() at a key read or line input, the break report following a Ctrl+Break.
+  Task<Input> taken(const InputEvent& event);
+  Task<std::string> readLine(std::string_view prompt);
   // A key read of the backend: the press that has arrived, or nothing, paced as the
-  // pass before asks; where nothing has arrived the backend shows the screen and
-  // waits as the pace says.
-  std::optional<InputEvent> poll(PollPoint where);
+  // pass before asks; where nothing has arrived the program waits as the pace says.
+  Task<std::optional<InputEvent>> poll(PollPoint where);
   Pace pace();
-  [[noreturn]] void reportAndEnd(std::string_view text, int status);
+  Task<void> reportAndEnd(std::string text, int status);
   void runDueWork();
   void keepWork();
 
@@ -175,6 +219,31 @@ class Machine {
   std::function<void()> beforeEnd_;
   bool unsavedWork_ = false;
   bool arrowKeysMove_ = false;
+  bool breakTaken_ = false;
+  coro::coroutine_handle<> waiting_;
+  Pace waitPace_ = Pace::NextFrame;
+  bool waitBeforePress_ = false;
+};
+
+// What machine.boundary(step) gives to co_await: whether a trapped press was handled.
+// Only a Ctrl+Break taken at the boundary suspends, in the break report.
+class [[nodiscard]] Machine::Boundary {
+ public:
+  Boundary(Machine& machine, bool trapped) : machine_(machine), trapped_(trapped) {}
+  bool await_ready() const noexcept { return !machine_.breakTaken_; }
+  bool await_suspend(coro::coroutine_handle<> caller) {
+    report_.emplace(machine_.breakReport());
+    return report_->await_suspend(caller);
+  }
+  bool await_resume() {
+    if (report_) report_->await_resume();
+    return trapped_;
+  }
+
+ private:
+  Machine& machine_;
+  bool trapped_;
+  std::optional<Task<void>> report_;
 };
 
 }  // namespace qor

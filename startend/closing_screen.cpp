@@ -17,7 +17,7 @@ constexpr int kLogoInsideX = 320, kLogoInsideY = 100;
 
 }  // namespace
 
-void showClosingScreen(Machine& machine) {
+Task<void> showClosingScreen(Machine& machine) {
   Screen& screen = machine.screen;
   screen.setMode(kMode640);
   screen.clear();
@@ -38,7 +38,7 @@ void showClosingScreen(Machine& machine) {
   screen.print("D.R. SOFTWARE", true);
   screen.locateRow(22);
   screen.setTextColour(0);
-  machine.waitForKey();
+  co_await machine.waitForKey();
   screen.clear();
   machine.end(0);
 }

@@ -4,7 +4,7 @@
 namespace qor {
 
 // The closing screen in the 640 x 200 mode; after a key the screen is cleared and the
-// run ends.
-[[noreturn]] void showClosingScreen(Machine& machine);
+// run ends (the task ends with ProgramEnd).
+Task<void> showClosingScreen(Machine& machine);
 
 }  // namespace qor

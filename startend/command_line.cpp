@@ -335,7 +335,7 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
   }
   Machine machine(*backend);
   machine.setArrowKeysMove(line.arrowKeys);
-  return runProgram(machine, run);
+  return machine.run(runProgram(machine, run));
 }
 
 }  // namespace qor

@@ -12,8 +12,8 @@ namespace qor {
 // 320 x 200 mode with a blank screen. An empty file name gives the OutputFileName the
 // parameters come with ("noname.bas" in a fresh run). A name the probe accepts is
 // asked for again when accept (if given) refuses it.
-void runDialog(Machine& machine, RunParameters& params,
-               const std::function<bool(const std::string& name)>& accept = nullptr);
+Task<void> runDialog(Machine& machine, RunParameters& params,
+                     std::function<bool(const std::string& name)> accept = nullptr);
 
 // Whether a file can be written under the name, leaving the file system as it was:
 // a new file is created and deleted again, an existing one is opened for writing

@@ -9,28 +9,40 @@
 
 namespace qor {
 
-int runProgram(Machine& machine, Run& run) {
-  machine.setHelp(drawKeysHelp);
-  try {
-    if (run.StartSprite.empty() && run.recovery.claimsFile) {
-      runDialog(machine, run.params, [&](const std::string& name) { return claimInDialog(machine, name, run); });
-    } else if (run.StartSprite.empty()) {
-      runDialog(machine, run.params);
-    } else {
-      machine.screen.setMode(kMode320);
-      machine.files.know(run.params.OutputFileName, run.OpenedFile);
-    }
-    DrawEditorScreen(machine, run);
-    showClosingScreen(machine);
-  } catch (const ProgramEnd& end) {
-    return end.status;
-  } catch (const FileError& error) {
-    try {
-      machine.errorReport(error.what(), "the editor");
-    } catch (const ProgramEnd& end) {
-      return end.status;
-    }
+namespace {
+
+Task<void> program(Machine& machine, Run& run) {
+  if (run.StartSprite.empty() && run.recovery.claimsFile) {
+    co_await runDialog(machine, run.params, [&](const std::string& name) { return claimInDialog(machine, name, run); });
+  } else if (run.StartSprite.empty()) {
+    co_await runDialog(machine, run.params);
+  } else {
+    machine.screen.setMode(kMode320);
+    machine.files.know(run.params.OutputFileName, run.OpenedFile);
   }
+  co_await DrawEditorScreen(machine, run);
+  co_await showClosingScreen(machine);
+}
+
+}  // namespace
+
+Task<int> runProgram(Machine& machine, Run& run) {
+  machine.setHelp(drawKeysHelp);
+  std::string error;
+  try {
+    co_await program(machine, run);
+  } catch (const ProgramEnd& end) {
+    co_return end.status;
+  } catch (const FileError& failure) {
+    error = failure.what();
+  }
+  // Only a FileError comes here: the closing screen ends every other run.
+  try {
+    co_await machine.errorReport(error, "the editor");
+  } catch (const ProgramEnd& end) {
+    co_return end.status;
+  }
+  co_return 1;
 }
 
 }  // namespace qor

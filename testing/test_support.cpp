@@ -49,7 +49,7 @@ std::optional<InputEvent> MarkedBackend::poll(PollPoint where) {
 }
 
 int HeadlessRun::start() {
-  status = runProgram(machine, run);
+  status = machine.run(runProgram(machine, run));
   return status;
 }
 

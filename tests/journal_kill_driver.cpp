@@ -59,5 +59,5 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     });
   }
-  return runProgram(machine, run) == kScriptEnded ? 0 : 1;
+  return machine.run(runProgram(machine, run)) == kScriptEnded ? 0 : 1;
 }

@@ -55,7 +55,7 @@ qor::Picture windowSized(const qor::Picture& screen) {
 bool shoot(const std::string& folder, const std::string& name, HeadlessBackend& keys) {
   qor::Machine machine(keys);
   qor::Run run;
-  qor::runProgram(machine, run);
+  machine.run(qor::runProgram(machine, run));
   qor::Picture picture;
   qor::render(machine.screen, picture);
   const std::string problem = qor::writePng(windowSized(picture), folder + "/" + name);

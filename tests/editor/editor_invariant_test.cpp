@@ -45,7 +45,7 @@ void checkRandomRun(const std::function<void(int width, int height, std::mt19937
     Machine machine(keys);
     start(width, height, random, folder, run, keys);
     addRandomKeys(keys, random, kKeys, 200);
-    EXPECT_EQ(runProgram(machine, run), kScriptEnded);
+    EXPECT_EQ(machine.run(runProgram(machine, run)), kScriptEnded);
     EXPECT_EQ(keys.fault(), "");
     EXPECT_TRUE(keys.finished());
     EXPECT_TRUE(keys.sawRectMode() && keys.sawFm()) << "the run should reach rectangle mode and FM painting";

@@ -124,7 +124,7 @@ TEST(FixedPoint, PressesWaitForTheFrameOnlyInMotion) {
     openEditor(keys, 8, 8, folder.file("sprite.bas")).idle(4);
     c.script(keys);
     keys.idle(40);
-    EXPECT_EQ(runProgram(machine, run), kScriptEnded);
+    EXPECT_EQ(machine.run(runProgram(machine, run)), kScriptEnded);
     EXPECT_EQ(keys.held, c.held);
   }
 }
@@ -205,7 +205,7 @@ TEST(FixedPoint, FirstFrameAfterAPressIsWhole) {
     openEditor(keys, 8, 8, folder.file("sprite.bas")).idle(kIdle);
     c.press(keys);
     keys.idle(kIdle);
-    EXPECT_EQ(runProgram(machine, run), kScriptEnded);
+    EXPECT_EQ(machine.run(runProgram(machine, run)), kScriptEnded);
     ASSERT_GE(keys.frames.size(), static_cast<size_t>(kIdle));
     const auto after = keys.frames.end() - kIdle;
     EXPECT_EQ(after->pace == Pace::KeepDrawing, c.keepsDrawing);
@@ -230,7 +230,7 @@ TEST(FixedPoint, RandomEditingWithPauses) {
     openEditor(keys, 1 + static_cast<int>(random() % 60), 1 + static_cast<int>(random() % 42),
                folder.file("sprite.bas"));
     addRandomKeys(keys, random, 3000, 300, 4);
-    EXPECT_EQ(runProgram(machine, run), kScriptEnded);
+    EXPECT_EQ(machine.run(runProgram(machine, run)), kScriptEnded);
     EXPECT_EQ(keys.fault(), "");
     EXPECT_GT(keys.fixedPointsChecked(), 100);
   }

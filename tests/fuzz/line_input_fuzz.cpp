@@ -42,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   try {
     for (;;) {
       if (numbers) {
-        const double value = machine.inputNumber("? ");
+        const double value = machine.run(machine.inputNumber("? "));
         check(std::isfinite(value) && std::fabs(value) <= 1.701411e38);
       } else {
-        const std::string text = machine.inputText("? ");
+        const std::string text = machine.run(machine.inputText("? "));
         check(text.size() <= 255);
         check(machine.screen.cursorColumn() == 1);
       }

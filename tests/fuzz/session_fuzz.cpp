@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   qor::Machine machine(keys);
   qor::test::openEditor(keys, 1 + data[0] % 60, 1 + data[1] % 42, folder.file("fuzz.bas"));
   script(keys, data, size);
-  const int status = qor::runProgram(machine, run);
+  const int status = machine.run(qor::runProgram(machine, run));
   if (!keys.fault().empty() || (status != qor::kScriptEnded && status != 0 && status != 130)) {
     std::fprintf(stderr, "status %d: %s\n", status, keys.fault().c_str());
     std::abort();

@@ -24,24 +24,24 @@ struct KeyTraps : ::testing::Test {
 TEST_F(KeyTraps, TrappedPressRunsItsHandlerAtTheNextBoundaryOnly) {
   machine.trapOn(kTrapUp);
   keys.keypad(kTrapUp).key("a");
-  EXPECT_EQ(machine.readKey(), "") << "the press does not reach the key read";
+  EXPECT_EQ(machine.run(machine.readKey()), "") << "the press does not reach the key read";
   EXPECT_TRUE(handled.empty()) << "the handler waits for a boundary";
-  EXPECT_EQ(machine.readKey(), "a");
+  EXPECT_EQ(machine.run(machine.readKey()), "a");
   EXPECT_TRUE(handled.empty());
-  EXPECT_TRUE(machine.boundary(3));
+  EXPECT_TRUE(machine.run(machine.boundary(3)));
   EXPECT_EQ(handled, (std::vector<int>{kTrapUp}));
-  EXPECT_FALSE(machine.boundary(4));
+  EXPECT_FALSE(machine.run(machine.boundary(4)));
   EXPECT_EQ(handled.size(), 1u);
 }
 
 TEST_F(KeyTraps, SeveralPressesRunInOrder) {
   for (const int trap : {kTrapUp, kTrapLeft, kTrapRight, kTrapDown}) machine.trapOn(trap);
   keys.keypad(kTrapDown).keypad(kTrapUp).keypad(kTrapDown).keypad(kTrapLeft).keypadAtStep(kTrapRight, 7);
-  for (int read = 0; read < 4; ++read) EXPECT_EQ(machine.readKey(), "");
-  for (int boundary = 0; boundary < 4; ++boundary) EXPECT_TRUE(machine.boundary(boundary));
+  for (int read = 0; read < 4; ++read) EXPECT_EQ(machine.run(machine.readKey()), "");
+  for (int boundary = 0; boundary < 4; ++boundary) EXPECT_TRUE(machine.run(machine.boundary(boundary)));
   EXPECT_EQ(handled, (std::vector<int>{kTrapDown, kTrapUp, kTrapDown, kTrapLeft}));
-  EXPECT_FALSE(machine.boundary(6));
-  EXPECT_TRUE(machine.boundary(7)) << "a press arriving at a boundary is handled there";
+  EXPECT_FALSE(machine.run(machine.boundary(6)));
+  EXPECT_TRUE(machine.run(machine.boundary(7))) << "a press arriving at a boundary is handled there";
   EXPECT_EQ(handled.back(), kTrapRight);
 }
 
@@ -50,7 +50,7 @@ TEST_F(KeyTraps, SeveralPressesRunInOrder) {
 // next key read instead of hanging the run.
 TEST_F(KeyTraps, ArrowForAStepComesAtAWaitOutsideThePasses) {
   keys.ctrlBreak().keypadAtStep(kTrapRight, 9);
-  EXPECT_EQ(endStatus([&] { machine.readKey(); }), 130) << "the arrow ends the break report's key wait";
+  EXPECT_EQ(endStatus([&] { machine.run(machine.readKey()); }), 130) << "the arrow ends the break report's key wait";
   EXPECT_TRUE(keys.finished());
 }
 
@@ -58,22 +58,22 @@ TEST_F(KeyTraps, SwitchingOffDropsWaitingPressesAndOffKeysReachTheKeyRead) {
   machine.trapOn(kTrapLeft);
   machine.trapOn(kTrapRight);
   keys.keypad(kTrapLeft).keypad(kTrapRight).keypad(kTrapLeft);
-  for (int read = 0; read < 3; ++read) EXPECT_EQ(machine.readKey(), "");
+  for (int read = 0; read < 3; ++read) EXPECT_EQ(machine.run(machine.readKey()), "");
   machine.trapOff(kTrapLeft);
   EXPECT_FALSE(machine.trapIsOn(kTrapLeft));
-  EXPECT_TRUE(machine.boundary());
-  EXPECT_FALSE(machine.boundary());
+  EXPECT_TRUE(machine.run(machine.boundary()));
+  EXPECT_FALSE(machine.run(machine.boundary()));
   machine.trapOn(kTrapLeft);
-  EXPECT_FALSE(machine.boundary()) << "a dropped press does not come back";
+  EXPECT_FALSE(machine.run(machine.boundary())) << "a dropped press does not come back";
   EXPECT_EQ(handled, (std::vector<int>{kTrapRight}));
 
   machine.trapOff(kTrapLeft);
   keys.keypad(kTrapUp).keypad(kTrapLeft).keypad(kTrapRight).keypad(kTrapDown);
-  EXPECT_EQ(machine.readKey(), keys::kUp);
-  EXPECT_EQ(machine.readKey(), keys::kLeft);
-  EXPECT_EQ(machine.readKey(), "") << "Right is still trapped";
-  EXPECT_EQ(machine.readKey(), keys::kDown);
-  EXPECT_TRUE(machine.boundary(5));
+  EXPECT_EQ(machine.run(machine.readKey()), keys::kUp);
+  EXPECT_EQ(machine.run(machine.readKey()), keys::kLeft);
+  EXPECT_EQ(machine.run(machine.readKey()), "") << "Right is still trapped";
+  EXPECT_EQ(machine.run(machine.readKey()), keys::kDown);
+  EXPECT_TRUE(machine.run(machine.boundary(5)));
   EXPECT_EQ(handled, (std::vector<int>{kTrapRight, kTrapRight}));
 }
 
@@ -92,9 +92,9 @@ TEST(KeyboardBreak, CtrlBreakEndsWithBreakReport) {
       if (keyAfter) keys.keypad(kTrapUp);  // ends the wait: the report switched the traps off
       const int status = endStatus([&] {
         switch (at) {
-          case At::KeyRead: machine.readKey(); break;
-          case At::Boundary: machine.boundary(2); break;
-          case At::LineInput: machine.inputText("? "); break;
+          case At::KeyRead: machine.run(machine.readKey()); break;
+          case At::Boundary: machine.run(machine.boundary(2)); break;
+          case At::LineInput: machine.run(machine.inputText("? ")); break;
         }
       });
       EXPECT_EQ(status, keyAfter ? 130 : kScriptEnded);

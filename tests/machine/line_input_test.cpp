@@ -107,9 +107,9 @@ TEST(LineInput, AnswersAndOutcomes) {
     std::string text;
     const int status = endStatus([&] {
       if (c.number) {
-        value = machine.inputNumber(kPrompt);
+        value = machine.run(machine.inputNumber(kPrompt));
       } else {
-        text = machine.inputText(kPrompt);
+        text = machine.run(machine.inputText(kPrompt));
       }
     });
     EXPECT_EQ(status, c.status);

@@ -139,7 +139,7 @@ int run(const Options& options) {
       openInFolder(*options.open, session);
     else if (!runs[i].empty() && scenario::opensFile(runs[i].front()))
       openInFolder(fs::path(runs[i].front().file).parent_path() / runs[i].front().words[0], session);
-    last->status = runProgram(last->machine, session);
+    last->status = last->machine.run(runProgram(last->machine, session));
   }
   fs::current_path(start);
   const int status = last->status;
