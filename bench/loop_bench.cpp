@@ -1,7 +1,7 @@
 // How long one pass of the editor's loop takes, idle and with a key.
 #include <benchmark/benchmark.h>
 
-#include "editor/screen_layout.h"
+#include "editor/command_loop.h"
 #include "machine/program_end.h"
 
 namespace qor {

@@ -4,7 +4,10 @@
 
 #include "editor/journal_keeper.h"
 #include "editor/movement.h"
+#include "editor/painting.h"
 #include "editor/pass.h"
+#include "editor/screen_layout.h"
+#include "editor/window_title.h"
 #include "machine/keys.h"
 
 namespace qor {
@@ -19,6 +22,16 @@ struct CloseAsksWhileEditing {
   }
   ~CloseAsksWhileEditing() { machine.setCloseRequest(nullptr, ""); }
 };
+
+// Paints the sprite a run starts with (row by row) into the CellGrid and the Preview.
+void drawStartSprite(Editor& editor, const std::vector<std::uint8_t>& pixels) {
+  using namespace layout;
+  const int width = editor.params.SpriteWidth;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const int dx = static_cast<int>(i) % width, dy = static_cast<int>(i) / width;
+    PaintCell(editor, {kGridOrigin + kCellSize * dx, kGridOrigin + kCellSize * dy}, pixels[i]);
+  }
+}
 
 }  // namespace
 
@@ -59,6 +72,15 @@ Task<void> CommandLoop(Machine& machine, Run& run) {
     else if (finished == last && next == Next::Step)
       machine.passDrawn();
   }
+}
+
+Task<void> DrawEditorScreen(Machine& machine, Run& run) {
+  Editor editor(machine, run);
+  drawEditorFrame(editor);
+  drawStartSprite(editor, run.startSprite);
+  if (run.startUnsaved) run.history.markUnsaved();
+  showWindowTitle(editor);
+  co_await CommandLoop(machine, run);
 }
 
 }  // namespace qor

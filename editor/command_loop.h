@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/context.h"
+#include "editor/editor.h"
 
 namespace qor {
 
@@ -8,5 +8,9 @@ namespace qor {
 // at ClampAndRedraw. A command is one step and runs to its end. Returns when the person
 // leaves the editor through the exit confirmation.
 Task<void> CommandLoop(Machine& machine, Run& run);
+
+// Draws the editor screen once with the sprite the run starts with, sets the starting
+// Cursor and PalettePointer and runs the CommandLoop; returns when the person leaves.
+Task<void> DrawEditorScreen(Machine& machine, Run& run);
 
 }  // namespace qor

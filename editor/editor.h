@@ -1,11 +1,15 @@
 #pragma once
+// The editor's chief header: the run's parameters and state, everything a run holds,
+// and the Editor that the pass's steps and the commands work on.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/sprite_history.h"
 #include "machine/file_stamp.h"
+#include "machine/machine.h"
 #include "spritefile/sprite_form.h"
 #include "machine/recovery_folder.h"
 
@@ -24,7 +28,7 @@ struct RunParameters {
   std::string OutputFileName = "noname.bas";
   std::string XVarName = "x";
   std::string YVarName = "y";
-  SpriteForm Form;  // the form every save writes: the opened file's, pset for a new one
+  SpriteForm form;  // the form every save writes: the opened file's, pset for a new one
 
   // The CellGrid's size in screen pixels.
   int GW() const { return 4 * SpriteWidth; }
@@ -47,6 +51,13 @@ struct EditorState {
   bool operator==(const EditorState&) const = default;
 };
 
+// No palette sweep runs.
+inline bool sweepsIdle(const EditorState& s) { return s.SweepLeft == 0 && s.SweepRight == 0; }
+
+// The LastKey a move leaves (an arrow key's trap, a drag of the pointer): a key string
+// that matches no command.
+inline const std::string kNoCommandKey = "7";
+
 // Where a run keeps its recovery journal while the Sprite has unsaved changes; set
 // when the run claims the file it saves to. No journal while journal is "".
 struct RecoveryPlace {
@@ -65,15 +76,54 @@ struct Run {
   // The sprite the editor starts with, row by row, SpriteWidth x SpriteHeight colours:
   // set when the run opens a file, and then there is no dialog. Empty: the dialog sets
   // the parameters and the sprite starts blank.
-  std::vector<std::uint8_t> StartSprite;
+  std::vector<std::uint8_t> startSprite;
   // The opened file as it was read, for the save to tell another program's change.
-  FileStamp OpenedFile;
+  FileStamp openedFile;
   // Why the last save failed, in words for the user; "" after one that succeeded.
-  std::string SaveFailure;
+  std::string saveFailure;
   SpriteHistory history;  // every change to the Sprite, for undo and redo
-  // The StartSprite is a recovered one, saved nowhere yet: the run starts unsaved.
-  bool StartUnsaved = false;
+  // The startSprite is a recovered one, saved nowhere yet: the run starts unsaved.
+  bool startUnsaved = false;
   RecoveryPlace recovery;
+};
+
+// What the pointer's press began, for the drag that follows it.
+struct PointerGesture {
+  enum class Doing { Nothing, Painting, Erasing, Moving };
+  Doing doing = Doing::Nothing;
+  // The history's record count before the press, and the count of the change the
+  // stroke's cells go into once there is one: a drag is one change for undo.
+  std::optional<std::uint64_t> recordsBeforePress;
+  std::optional<std::uint64_t> strokeChange;
+};
+
+// What a step of a pass and a command work on.
+struct Editor {
+  Machine& machine;
+  Screen& screen;
+  RunParameters& params;
+  EditorState& state;
+  std::string& saveFailure;
+  SpriteHistory& history;
+  // The pointer action the key read took in this pass, and the gesture it belongs to.
+  std::optional<PointerEvent> pointer;
+  PointerGesture gesture;
+
+  Editor(Machine& m, Run& run)
+      : machine(m),
+        screen(m.screen),
+        params(run.params),
+        state(run.state),
+        saveFailure(run.saveFailure),
+        history(run.history) {}
+};
+
+// Where a pass goes after a step.
+enum class Next {
+  Step,   // the next step of the pass
+  Top,    // a new pass from the top (the status stage)
+  Clamp,  // ClampAndRedraw of this pass
+  Leave,  // the person leaves the editor
 };
 
 }  // namespace qor

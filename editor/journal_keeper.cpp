@@ -54,7 +54,7 @@ void JournalKeeper::leave() {
 void JournalKeeper::write() {
   behind_ = false;
   const Sprite sprite = previewSprite(editor_.screen, editor_.params, editor_.state.BackgroundColour);
-  const std::string text = journalText(place_.target, place_.started, formText(sprite, editor_.params.Form));
+  const std::string text = journalText(place_.target, place_.started, formText(sprite, editor_.params.form));
   if (const int error = recovery::replaceFile(place_.journal, text)) {
     if (!warned_) editor_.machine.reportProblem("cannot keep the recovery journal " + place_.journal + ": " + std::strerror(error));
     warned_ = true;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "editor/context.h"
+#include "editor/editor.h"
 
 namespace qor {
 

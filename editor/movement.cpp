@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/change_record.h"
 #include "editor/painting.h"
-#include "editor/undo.h"
 #include "machine/backend.h"
 
 namespace qor {
@@ -27,7 +27,7 @@ void installArrowHandlers(Editor& editor) {
   };
   for (const Arrow a : {Arrow{kTrapUp, 0, -4}, Arrow{kTrapLeft, -4, 0}, Arrow{kTrapRight, 4, 0}, Arrow{kTrapDown, 0, 4}}) {
     editor.machine.setTrapHandler(a.trap, [&editor, a] {
-      editor.state.LastKey.assign(1, '7');  // a key string that matches no command
+      editor.state.LastKey = kNoCommandKey;
       moveCursor(editor, a.dx, a.dy);
     });
   }

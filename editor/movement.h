@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/context.h"
+#include "editor/editor.h"
 
 namespace qor {
 

@@ -2,7 +2,7 @@
 #include <span>
 #include <string_view>
 
-#include "editor/context.h"
+#include "editor/editor.h"
 
 namespace qor {
 

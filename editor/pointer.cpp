@@ -4,17 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "editor/change_record.h"
 #include "editor/painting.h"
 #include "editor/screen_layout.h"
-#include "editor/undo.h"
 
 namespace qor {
 namespace {
 
 using namespace layout;
 using Doing = PointerGesture::Doing;
-
-bool sweepsIdle(const EditorState& s) { return s.SweepLeft == 0 && s.SweepRight == 0; }
 
 int floorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
@@ -106,7 +104,7 @@ Next drag(Editor& editor, const PointerEvent& at) {
   EditorState& s = editor.state;
   const Doing doing = editor.gesture.doing;
   if (doing == Doing::Nothing) return Next::Step;
-  s.LastKey.assign(1, '7');  // as after an arrow key: a key string that matches no command
+  s.LastKey = kNoCommandKey;
   if (s.RectMode) {
     s.Cursor = cornerNear(editor, at.x, at.y);
     return Next::Clamp;

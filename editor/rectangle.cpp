@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/change_record.h"
 #include "editor/screen_layout.h"
-#include "editor/undo.h"
 
 namespace qor {
 namespace {

@@ -19,7 +19,7 @@ void showLabel(Screen& screen, const char* text, int colour) {
 void writeSprite(Editor& editor) {
   Files& files = editor.machine.files;
   const std::vector<std::string> lines =
-      formLines(previewSprite(editor.screen, editor.params, editor.state.BackgroundColour), editor.params.Form);
+      formLines(previewSprite(editor.screen, editor.params, editor.state.BackgroundColour), editor.params.form);
   files.openOutput(editor.params.OutputFileName, OpenFor::ReplaceWhole);
   for (const std::string& line : lines) files.print(line, true);
   files.closeAll();

@@ -1,8 +1,5 @@
 #include "editor/screen_layout.h"
 
-#include "editor/command_loop.h"
-#include "editor/painting.h"
-#include "editor/window_title.h"
 
 namespace qor {
 
@@ -37,23 +34,6 @@ void drawEditorFrame(Editor& editor) {
   outline(screen, kDrawSwatchOutline, kGridColour);
   outline(screen, kCellSwatchOutline, kGridColour);
   for (int x = 3, c = 0; c != kStripColours; ++x, ++c) screen.line(x, kStripBottom, x, kStripTop, c);
-}
-
-void drawStartSprite(Editor& editor, const std::vector<std::uint8_t>& pixels) {
-  const int width = editor.params.SpriteWidth;
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const int dx = static_cast<int>(i) % width, dy = static_cast<int>(i) / width;
-    PaintCell(editor, {kGridOrigin + kCellSize * dx, kGridOrigin + kCellSize * dy}, pixels[i]);
-  }
-}
-
-Task<void> DrawEditorScreen(Machine& machine, Run& run) {
-  Editor editor(machine, run);
-  drawEditorFrame(editor);
-  drawStartSprite(editor, run.StartSprite);
-  if (run.StartUnsaved) run.history.markUnsaved();
-  showWindowTitle(editor);
-  co_await CommandLoop(machine, run);
 }
 
 }  // namespace qor

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "editor/context.h"
+#include "editor/editor.h"
 
 namespace qor {
 
@@ -60,15 +60,8 @@ void outline(Screen& screen, layout::Rect r, int colour);
 void fill(Screen& screen, layout::Rect r, int colour);
 void locate(Screen& screen, layout::TextPlace place);
 
-// Draws the editor screen once with the sprite the run starts with, sets the starting
-// Cursor and PalettePointer and runs the CommandLoop; returns when the person leaves.
-Task<void> DrawEditorScreen(Machine& machine, Run& run);
-
 // Draws the editor screen's static parts and sets the starting Cursor and PalettePointer.
 void drawEditorFrame(Editor& editor);
-
-// Paints the sprite a run starts with (row by row) into the CellGrid and the Preview.
-void drawStartSprite(Editor& editor, const std::vector<std::uint8_t>& pixels);
 
 // Redraws every grid line of the CellGrid in the grid colour, vertical lines first.
 // afterHorizontalLine runs after each horizontal line.

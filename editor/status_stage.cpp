@@ -18,8 +18,6 @@ namespace {
 
 bool is(const std::string& key, const char* a, const char* b) { return key == a || key == b; }
 
-bool sweepsIdle(const EditorState& s) { return s.SweepLeft == 0 && s.SweepRight == 0; }
-
 }  // namespace
 
 Next printFmFlag(Editor& editor) {
@@ -63,7 +61,7 @@ Next toggleFmFlag(Editor& editor) {
 }
 
 Task<Next> dispatchExit(Editor& editor) {
-  if (editor.state.LastKey == "\x1b") co_return co_await confirmExit(editor);
+  if (editor.state.LastKey == keys::kEscape) co_return co_await confirmExit(editor);
   co_return Next::Step;
 }
 

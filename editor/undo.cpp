@@ -1,7 +1,6 @@
 #include "editor/undo.h"
 
 #include "editor/painting.h"
-#include "editor/preview.h"
 #include "editor/screen_layout.h"
 #include "editor/window_title.h"
 
@@ -18,14 +17,6 @@ auto cellPainter(Editor& editor) {
   };
 }
 
-// The colour of the cell with the given index, read from the Preview.
-auto previewColour(const Editor& editor) {
-  return [&editor](int index) {
-    const int w = editor.params.SpriteWidth;
-    return previewPixel(editor.screen, index % w, index / w);
-  };
-}
-
 void restore(Editor& editor, SpriteHistory::Restored restored) {
   editor.state.BackgroundColour = restored.background;
   if (restored.gridRedrawn) RedrawGridLines(editor);
@@ -33,24 +24,6 @@ void restore(Editor& editor, SpriteHistory::Restored restored) {
 }
 
 }  // namespace
-
-CellBlock cellBlockAt(Point at) {
-  const int column = (at.x - kGridOrigin) / kCellSize, row = (at.y - kGridOrigin) / kCellSize;
-  return {column, row, column, row};
-}
-
-void recordChange(Editor& editor, CellBlock block, int colour, int newBackground, bool gridRedrawn) {
-  const int w = editor.params.SpriteWidth;
-  editor.history.record({block, colour, editor.state.BackgroundColour, newBackground, gridRedrawn}, w,
-                        previewColour(editor));
-  showWindowTitle(editor);
-}
-
-bool extendLastChange(Editor& editor, CellBlock block, int colour) {
-  const int background = editor.state.BackgroundColour;
-  return editor.history.extendLast({block, colour, background, background}, editor.params.SpriteWidth,
-                                   previewColour(editor));
-}
 
 Next undoCommand(Editor& editor) {
   if (editor.history.canUndo()) restore(editor, editor.history.undo(cellPainter(editor)));

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "editor/context.h"
+#include "editor/editor.h"
 
 namespace qor {
 

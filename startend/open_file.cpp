@@ -29,9 +29,9 @@ bool startWith(const Sprite& sprite, SpriteForm form, const std::string& name, R
   run.params.XVarName = sprite.xName;
   run.params.YVarName = sprite.yName;
   run.params.OutputFileName = name;
-  run.params.Form = form;
+  run.params.form = form;
   run.state.BackgroundColour = sprite.background;
-  run.StartSprite = sprite.pixels;
+  run.startSprite = sprite.pixels;
   return true;
 }
 
@@ -45,7 +45,7 @@ std::string preparePictureRun(const std::string& file, Run& run, const PictureRe
   if (!reading.ok()) return printableName(file) + ": " + reading.fault;
   const PictureImport import = spriteOfPicture(reading.picture, {});
   if (!import.ok()) return printableName(file) + ": " + import.fault;
-  if (!startWith(import.sprite, RunParameters{}.Form, name, run)) return printableName(spriteFile) + ": expected a file that can be written, to save the sprite";
+  if (!startWith(import.sprite, RunParameters{}.form, name, run)) return printableName(spriteFile) + ": expected a file that can be written, to save the sprite";
   return "";
 }
 
@@ -73,7 +73,7 @@ std::string prepareRun(const std::string& file, Run& run, const PictureReader& r
   const SpriteReading reading = readSpriteFile(file);
   if (!reading.ok()) return refusalOf(file, reading);
   if (!startWith(reading.sprite, reading.form, name, run)) return printableName(file) + ": expected a file that can be written, to save it again";
-  run.OpenedFile = reading.file;
+  run.openedFile = reading.file;
   return "";
 }
 

@@ -13,7 +13,7 @@ namespace qor {
 using PictureReader = std::function<PictureReading(const std::string& path, const SizeCheck& check)>;
 
 // Makes ready a run that opens file: an existing file is read into the run's size,
-// names, form, BackgroundColour, StartSprite and OutputFileName; for a name with no file
+// names, form, BackgroundColour, start sprite and OutputFileName; for a name with no file
 // behind it the dialog runs with it as the default file name. A PNG, GIF or BMP
 // picture (told by its content) is read with readPicture and mapped onto the palette,
 // to be saved as the file of its name with the extension .bas, which must not exist

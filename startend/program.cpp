@@ -1,6 +1,6 @@
 #include "startend/program.h"
 
-#include "editor/screen_layout.h"
+#include "editor/command_loop.h"
 #include "machine/program_end.h"
 #include "startend/closing_screen.h"
 #include "startend/dialog.h"
@@ -12,13 +12,13 @@ namespace qor {
 namespace {
 
 Task<void> program(Machine& machine, Run& run) {
-  if (run.StartSprite.empty() && run.recovery.claimsFile) {
+  if (run.startSprite.empty() && run.recovery.claimsFile) {
     co_await runDialog(machine, run.params, [&](const std::string& name) { return claimInDialog(machine, name, run); });
-  } else if (run.StartSprite.empty()) {
+  } else if (run.startSprite.empty()) {
     co_await runDialog(machine, run.params);
   } else {
     machine.screen.setMode(kMode320);
-    machine.files.know(run.params.OutputFileName, run.OpenedFile);
+    machine.files.know(run.params.OutputFileName, run.openedFile);
   }
   co_await DrawEditorScreen(machine, run);
   co_await showClosingScreen(machine);

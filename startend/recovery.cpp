@@ -173,11 +173,11 @@ std::string prepareRecovery(const std::string& file, Run& run) {
   run.params.XVarName = r.sprite.xName;
   run.params.YVarName = r.sprite.yName;
   run.params.OutputFileName = name;
-  run.params.Form = r.form;
+  run.params.form = r.form;
   run.state.BackgroundColour = r.sprite.background;
-  run.StartSprite = r.sprite.pixels;
-  run.StartUnsaved = true;
-  run.OpenedFile = files.known();  // the recovered sprite replaces the file as it is now
+  run.startSprite = r.sprite.pixels;
+  run.startUnsaved = true;
+  run.openedFile = files.known();  // the recovered sprite replaces the file as it is now
   return "";
 }
 

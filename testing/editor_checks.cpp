@@ -123,8 +123,8 @@ std::string InvariantBackend::saveFault(const Screen& screen) const {
     for (int x = 0; x < sprite.width; ++x)
       if (sprite.pixel(x, y) != previewColour(screen, x, y))
         return "saved file has pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") wrong; ";
-  if (reading.form != params.Form) return "saved file is not in the run's form; ";
-  if (formText(sprite, params.Form) != file) return "saved file is not as a save of what it holds writes it; ";
+  if (reading.form != params.form) return "saved file is not in the run's form; ";
+  if (formText(sprite, params.form) != file) return "saved file is not as a save of what it holds writes it; ";
   return "";
 }
 

@@ -145,7 +145,7 @@ TEST(SaveFailure, LabelShownFirstAndReasonToldOutside) {
   bool done = false;
   r.keys.mark([&] {
     EXPECT_EQ(r.keys.title(), "QOR - sprite.bas");
-    EXPECT_EQ(r.run.SaveFailure, "");
+    EXPECT_EQ(r.run.saveFailure, "");
     done = true;
   });
   EXPECT_EQ(r.start(), kScriptEnded);
@@ -164,7 +164,7 @@ TEST(SaveFailure, FileSizeLimit) {
                   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
                 },
                 [&](HeadlessRun& r, const fs::path&) {
-                  EXPECT_EQ(r.run.SaveFailure, "File too large");
+                  EXPECT_EQ(r.run.saveFailure, "File too large");
                   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
                 }});
 }

@@ -120,7 +120,7 @@ TEST(SaveWays, FifoWithoutAReaderNeverBlocks) {
   r.keys.mark([&] {
     EXPECT_EQ(glyphsAt(r.machine.screen, 22, 33, 6, 40), "FAILED");
     EXPECT_NE(r.keys.title().find("not saved"), std::string::npos) << r.keys.title();
-    EXPECT_NE(r.run.SaveFailure, "");
+    EXPECT_NE(r.run.saveFailure, "");
     fifo.openReader();
   });
   r.keys.key("s");
@@ -162,7 +162,7 @@ TEST(SaveWays, FifoWhoseReaderGoesAway) {
   bool checked = false;
   r.keys.mark([&] {
     EXPECT_EQ(glyphsAt(r.machine.screen, 22, 33, 6, 40), "FAILED");
-    EXPECT_EQ(r.run.SaveFailure, std::strerror(EPIPE));
+    EXPECT_EQ(r.run.saveFailure, std::strerror(EPIPE));
     checked = true;
   });
   r.keys.keys("-");
@@ -477,7 +477,7 @@ TEST(SaveWays, FullDiskRewritesInPlaceOrFailsWholly) {
   r.keys.mark([&] {
     EXPECT_EQ(glyphsAt(r.machine.screen, 22, 33, 6, 40), "FAILED");
     EXPECT_EQ(readFile(name), second) << "the old file byte for byte";
-    EXPECT_EQ(r.run.SaveFailure, "Disk full");
+    EXPECT_EQ(r.run.saveFailure, "Disk full");
     EXPECT_EQ(entriesIn(disk.path), 3u);
     fs::remove(disk.path / "filler");
     fs::remove(disk.path / "filler2");

@@ -90,7 +90,7 @@ TEST(OpenFile, SavedAgainUnchangedGivesTheSameBytes) {
           writeFile(path, saved);
           HeadlessRun r;
           ASSERT_EQ(prepareRun(path, r.run, readPictureFile), "");
-          EXPECT_EQ(r.run.params.Form, (SpriteForm{kind, transparent}));
+          EXPECT_EQ(r.run.params.form, (SpriteForm{kind, transparent}));
           // Once the sprite is open the file is overwritten: only the save can give the
           // bytes back. The first save finds the file changed by another program; the
           // second replaces it.
@@ -145,7 +145,7 @@ TEST(OpenFile, MissingFileIsTheDialogsDefaultName) {
   const std::string path = folder.file("new.bas");
   HeadlessRun r;
   ASSERT_EQ(prepareRun(path, r.run, readPictureFile), "");
-  EXPECT_TRUE(r.run.StartSprite.empty());
+  EXPECT_TRUE(r.run.startSprite.empty());
   r.keys.answer("4").answer("2").answer("").answer("").answer("").key("\r").key("s");
   EXPECT_EQ(r.start(), kScriptEnded);
   EXPECT_EQ(r.run.params.OutputFileName, path);
