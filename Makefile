@@ -77,6 +77,8 @@ test-web: build web
 	node tests/web/share_link.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/xvfb/scenarios/large_sprite_saved.scn
 	@echo "Two tabs on one storage, a refused storage write, refused files, the delete button:"
 	node tests/web/two_tabs.js --page $(WEB_BUILD)
+	@echo "The storage holds only what a person saved: files given from outside, share names, storage gone, strays:"
+	node tests/web/page_storage.js --page $(WEB_BUILD)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -3,6 +3,8 @@
 // the link it was opened at, is opened as `qor FILE` opens it. Beside each saved sprite
 // the page offers it in the other forms. The recovery journals live in the page's
 // folder too, and the bar offers those of ended runs.
+#include <emscripten.h>
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "editor/editor.h"
 #include "machine/machine.h"
 #include "machine/palette.h"
+#include "machine/recovery_folder.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_page.h"
 #include "spritefile/other_forms.h"
@@ -32,8 +35,14 @@ namespace {
 // Status of a run that could not open its file, as for `qor FILE`.
 constexpr int kRefused = 2;
 
-// Where the page puts the pixels of each picture given to it, as the browser decoded
-// them, under the picture's own name.
+// The working folder, kept in the browser's storage, and the page's own hidden folder
+// in it, which holds the recovery journals. A name given from outside never starts
+// with a dot, so none reaches it.
+constexpr const char* kFolder = "/qor";
+constexpr const char* kStateHome = "/qor/.qor-page";
+// Where the page puts a file given to it while the program looks at it, and the pixels
+// of each picture given to it, as the browser decoded them, under the picture's name.
+constexpr const char* kGivenFiles = "/qor-given/";
 constexpr const char* kDecodedPictures = "/qor-pictures/";
 
 qor::PictureReading decodedPicture(const std::string& path, const qor::SizeCheck& check) {
@@ -75,6 +84,23 @@ void offerRecoveries() {
 
 }  // namespace
 
+// Why the file whose bytes the page has put at content would not open as name in the
+// working folder, as qor NAME opens it; "" when it would. Nothing of the run in
+// progress changes.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qor_open_refusal(const char* content, const char* name) {
+  static std::string refusal;
+  qor::Run scratch;
+  refusal = qor::prepareRunFrom(name, content, scratch, decodedPicture);
+  return refusal.c_str();
+}
+
+// Why no run opens a file of that name, or "".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qor_name_refusal(const char* name) {
+  static std::string refusal;
+  refusal = qor::fileNameRefusal(name);
+  return refusal.c_str();
+}
+
 int main() {
   // Files would otherwise be made without any permission and could not be read back.
   umask(022);
@@ -85,10 +111,13 @@ int main() {
     return offers;
   });
   qor::web::page::afterFolderChanges(offerSpritePictures);
-  qor::web::page::start({qor::kLargestSpriteFile, qor::kLargestDecoding});
-  qor::web::page::mountFolder("/qor");
-  // The journals go into the page's folder, kept with the saved files.
-  setenv("XDG_STATE_HOME", "/qor/.state", 1);
+  qor::web::page::start({qor::kLargestSpriteFile, qor::kLargestDecoding, NAME_MAX, kGivenFiles, kDecodedPictures});
+  qor::web::page::mountFolder(kFolder);
+  // The journals go into the page's hidden folder, kept with the saved files.
+  setenv("XDG_STATE_HOME", kStateHome, 1);
+  int error = 0;
+  const std::string journals = qor::recovery::folder(error);
+  if (!journals.empty()) qor::web::page::keepJournals(journals);
   qor::WebBackend backend;
   NextRun next;
   // The sprite of a share link the page was opened at.

@@ -35,13 +35,14 @@ bool startWith(const Sprite& sprite, SpriteForm form, const std::string& name, R
   return true;
 }
 
-std::string preparePictureRun(const std::string& file, Run& run, const PictureReader& readPicture) {
+std::string preparePictureRun(const std::string& file, const std::string& content, Run& run,
+                              const PictureReader& readPicture) {
   const std::string spriteFile = spriteFileNameOf(file);
   const std::string name = cp866::fromUtf8(spriteFile);
-  if (exists(spriteFile))
+  if (exists(spriteFile) || spriteFile == file)
     return spriteFile + " exists: open it with qor " + spriteFile + ", or import to another name with qor --import " +
            file + " OTHER.bas";
-  const PictureReading reading = readPicture(file, {});
+  const PictureReading reading = readPicture(content, {});
   if (!reading.ok()) return printableName(file) + ": " + reading.fault;
   const PictureImport import = spriteOfPicture(reading.picture, {});
   if (!import.ok()) return printableName(file) + ": " + import.fault;
@@ -62,15 +63,27 @@ std::string spriteFileNameOf(const std::string& picture) {
   return (extension ? picture.substr(0, dot) : picture) + ".bas";
 }
 
-std::string prepareRun(const std::string& file, Run& run, const PictureReader& readPicture) {
+std::string fileNameRefusal(const std::string& file) {
   const std::string name = cp866::fromUtf8(file);
   if (name.empty() || cp866::toUtf8(name) != file) return printableName(file) + ": expected a file name of code page 866 letters";
-  if (!exists(file)) {
+  return "";
+}
+
+std::string prepareRun(const std::string& file, Run& run, const PictureReader& readPicture) {
+  return prepareRunFrom(file, file, run, readPicture);
+}
+
+std::string prepareRunFrom(const std::string& file, const std::string& content, Run& run,
+                           const PictureReader& readPicture) {
+  if (std::string refused = fileNameRefusal(file); !refused.empty()) return refused;
+  const std::string name = cp866::fromUtf8(file);
+  if (!exists(content)) {
     run.params.OutputFileName = name;
     return "";
   }
-  if (pictureFormatOf(fileStart(file, 32)) != PictureFormat::None) return preparePictureRun(file, run, readPicture);
-  const SpriteReading reading = readSpriteFile(file);
+  if (pictureFormatOf(fileStart(content, 32)) != PictureFormat::None)
+    return preparePictureRun(file, content, run, readPicture);
+  const SpriteReading reading = readSpriteFile(content);
   if (!reading.ok()) return refusalOf(file, reading);
   if (!startWith(reading.sprite, reading.form, name, run)) return printableName(file) + ": expected a file that can be written, to save it again";
   run.openedFile = reading.file;

@@ -19,6 +19,13 @@ using PictureReader = std::function<PictureReading(const std::string& path, cons
 // to be saved as the file of its name with the extension .bas, which must not exist
 // yet. Returns "" or the refusal, "FILE:LINE: expected ...".
 std::string prepareRun(const std::string& file, Run& run, const PictureReader& readPicture);
+// As prepareRun, for a file given from outside whose bytes are at content, before
+// (or instead of) their place as file in the folder.
+std::string prepareRunFrom(const std::string& file, const std::string& content, Run& run,
+                           const PictureReader& readPicture);
+
+// "" when file is a name that a run may open, otherwise the refusal.
+std::string fileNameRefusal(const std::string& file);
 
 // The refusal of a sprite file that cannot be read: "FILE:LINE: expected ...".
 std::string refusalOf(const std::string& file, const SpriteReading& reading);

@@ -14,9 +14,11 @@
 // Each script part catches its own faults: one that reached the program would stop
 // the page without a word.
 
-EM_JS(void, qor_page_start, (double longPressMs, int stillPixels, double largestFile, double largestDecoding), {
+EM_JS(void, qor_page_start, (double longPressMs, int stillPixels, double largestFile, double largestDecoding,
+                            int longestName, const char* givenFiles, const char* decodedPictures), {
   try {
-    qorPage.start({ longPressMs, stillPixels, mostFileBytes: largestFile, mostDecodedBytes: largestDecoding });
+    qorPage.start({ longPressMs, stillPixels, largestFile, largestDecoding, longestName,
+                    givenFiles: UTF8ToString(givenFiles), decodedPictures: UTF8ToString(decodedPictures) });
   } catch (error) {
     console.error(error);
   }
@@ -120,6 +122,14 @@ EM_ASYNC_JS(void, qor_page_mount_folder, (const char* path), {
   }
 });
 
+EM_ASYNC_JS(void, qor_page_keep_journals, (const char* path), {
+  try {
+    await qorPage.keepJournals(UTF8ToString(path));
+  } catch (error) {
+    console.error(error);
+  }
+});
+
 EM_JS(void, qor_page_offer_indexed_png, (const char* name, int width, int height, const std::uint8_t* indices,
                                          const std::uint8_t* palette, const char* keyword, const char* text, int textSize), {
   try {
@@ -196,9 +206,10 @@ constexpr int kPointerAction = 256;
 
 }  // namespace
 
-void start(const Limits& limits) {
-  qor_page_start(static_cast<double>(kLongPressMs), kStillPixels, static_cast<double>(limits.largestFile),
-                 static_cast<double>(limits.largestDecoding));
+void start(const Setup& setup) {
+  qor_page_start(static_cast<double>(kLongPressMs), kStillPixels, static_cast<double>(setup.largestFile),
+                 static_cast<double>(setup.largestDecoding), setup.longestName, setup.givenFiles.c_str(),
+                 setup.decodedPictures.c_str());
 }
 
 std::optional<PagePress> nextPress() {
@@ -262,6 +273,8 @@ void setLineInput(bool reading) { qor_page_set_line_input(reading ? 1 : 0); }
 void idle() { qor_page_idle(); }
 
 void mountFolder(const char* path) { qor_page_mount_folder(path); }
+
+void keepJournals(const std::string& path) { qor_page_keep_journals(path.c_str()); }
 
 namespace {
 

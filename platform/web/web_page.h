@@ -13,13 +13,18 @@
 // folder and its messages. Every call is answered by the page's script.
 namespace qor::web::page {
 
-// The program's limits that the page applies too, before a file reaches the program:
-// the largest file read as a sprite program and the largest picture decoded (RGBA
-// bytes). Given first, before the folder is mounted.
-struct Limits {
+// What the program tells the page before anything else, so that the page applies the
+// program's own limits and puts what it is given where the program looks: the largest
+// file read as a sprite program, the largest picture decoded (RGBA bytes), the longest
+// file name (bytes); the folders (each ending in "/") where the page puts a file given
+// to it while the program looks at it, and the pixels of a picture as the browser
+// decoded them, under the file's name.
+struct Setup {
   std::uint64_t largestFile = 0, largestDecoding = 0;
+  int longestName = 0;
+  std::string givenFiles, decodedPictures;
 };
-void start(const Limits& limits);
+void start(const Setup& setup);
 
 // The oldest keydown not yet taken, or nothing.
 std::optional<PagePress> nextPress();
@@ -50,6 +55,11 @@ void idle();
 // Mounts the working folder, kept in the browser's IndexedDB, at path with what it
 // held before, and makes it the current folder. Waits for the browser.
 void mountFolder(const char* path);
+// The recovery journals live in the folder at path, inside the working folder: those
+// kept in the old place move there, and whatever else the storage held that it does not
+// keep goes. Then the sprite of the link the page was opened at is given to open.
+// Waits for the browser.
+void keepJournals(const std::string& path);
 // Writes the file a save wrote to the browser's storage and waits for it: "" when it
 // is kept, otherwise why not.
 std::string keep(const std::string& path);

@@ -160,5 +160,44 @@ TEST(OpenFile, MissingFileIsTheDialogsDefaultName) {
   EXPECT_FALSE(std::filesystem::exists(folder.file("unused.bas")));
 }
 
+// A file given from outside, its bytes elsewhere, is judged as the file of its name in
+// the folder would be, and nothing is written there.
+TEST(OpenFile, BytesFromElsewhereOpenUnderTheirName) {
+  TempFolder folder, elsewhere;
+  const std::string picture = readFile(std::string(QOR_SOURCE_DIR) + "/tests/spritefile/pictures/picture.png");
+  const std::string sprite = "SCREEN 13\r\nline (x,y)-( 2 +x, 1 +y), 4 ,bf\r\nPSET ( 1 +x, 0 +y), 40 \r\n";
+  writeFile(folder.file("kept.bas"), sprite);
+  struct Case {
+    std::string name, bytes, refusal, output;
+  };
+  const Case cases[] = {
+      {"new.bas", sprite, "", "new.bas"},
+      {"kept.bas", sprite, "", "kept.bas"},
+      {"photo.png", picture, "", "photo.bas"},
+      {"kept.png", picture, "kept.bas exists: open it with qor kept.bas, or import to another name with qor --import kept.png OTHER.bas", ""},
+      {"kept.bas", picture, "kept.bas exists: open it with qor kept.bas, or import to another name with qor --import kept.bas OTHER.bas", ""},
+      {"drawn.bas", picture, "drawn.bas exists: open it with qor drawn.bas, or import to another name with qor --import drawn.bas OTHER.bas", ""},
+      {"junk.bas", std::string("\x00\x01\x02", 3), "junk.bas:1: expected text, not binary data (byte 0x00)", ""},
+      {"\xe7\x8c\xab.bas", sprite, "\xe7\x8c\xab.bas: expected a file name of code page 866 letters", ""},
+  };
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string content = elsewhere.file("given");
+    writeFile(content, c.bytes);
+    qor::Run run;
+    EXPECT_EQ(prepareRunFrom(c.name, content, run, readPictureFile), c.refusal);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(run.params.OutputFileName, c.output);
+      EXPECT_EQ(run.StartSprite.size(), c.bytes == sprite ? 6u : 9u * 6u);
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) files.push_back(entry.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"kept.bas"});
+  }
+  std::filesystem::current_path(home);
+}
+
 }  // namespace
 }  // namespace qor::test

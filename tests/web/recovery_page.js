@@ -165,7 +165,7 @@ async function main() {
       const expected = headlessSave(["include " + path.resolve(__dirname, "../xvfb/scenarios/dialog_defaults.scn"),
         "key plus*5 space KP_Right space", "key s"], work);
       check((await again.evaluate(FILE("noname.bas"))) === expected, "the recovered sprite saves to the headless run's bytes");
-      check(!(await again.evaluate("FS.readdir('/qor/.state/qor/recovery').some((n) => n.endsWith('.journal'))")),
+      check(!(await again.evaluate("FS.readdir('/qor/.qor-page/qor/recovery').some((n) => n.endsWith('.journal'))")),
         "the journal goes once the recovered sprite is saved");
     }
   } finally {

@@ -147,10 +147,36 @@ async function mouseStroke(tab, words, button) {
   await tab.send("Input.dispatchMouseEvent", { type: "mouseReleased", ...points[points.length - 1], button, buttons: 0, clickCount: 1 });
 }
 
+// Runs give() answering each question the page asks (confirm) with yes or no; resolves
+// to how many it asked.
+async function answering(tab, yes, give) {
+  let asked = 0;
+  const answer = (message) => {
+    if (message.sessionId !== tab.sessionId || message.method !== "Page.javascriptDialogOpening") return;
+    asked++;
+    tab.send("Page.handleJavaScriptDialog", { accept: yes }).catch(() => {});
+  };
+  tab.browser.listeners.push(answer);
+  try {
+    await give();
+  } finally {
+    tab.browser.listeners.splice(tab.browser.listeners.indexOf(answer), 1);
+  }
+  return asked;
+}
+
 // Gives the page a file through its file picker, or dropped on it, and waits until the
-// program has taken it (the page reads the file first).
+// program has taken it (the page reads the file first). A picture given while the run
+// has unsaved changes must ask first, and is answered yes; nothing else may ask.
 async function openFile(tab, file, dropped = false) {
   const before = await tab.evaluate("qorPage.opensTaken");
+  const mustAsk = /\.(png|gif|bmp|jpe?g|webp)$/i.test(file) && await tab.evaluate("qorPage.unsaved");
+  const asked = await answering(tab, true, () => giveFile(tab, file, dropped, before));
+  if (asked !== (mustAsk ? 1 : 0))
+    throw new Error(`the page asked ${asked} times before opening ${path.basename(file)}, ${mustAsk ? "unsaved changes" : "nothing"} to lose`);
+}
+
+async function giveFile(tab, file, dropped, before) {
   if (dropped) {
     const data = { items: [], files: [file], dragOperationsMask: 1 };
     for (const type of ["dragEnter", "dragOver", "drop"]) await tab.send("Input.dispatchDragEvent", { type, x: 200, y: 200, data });
@@ -469,7 +495,7 @@ async function main() {
 }
 
 // The driver serves the screenshot tool too.
-module.exports = { perform, press, settle, rest, waitForStart, reloadPage, runScenario, checkScenario, readPpm, differences, PAGE_FILES, CANVAS };
+module.exports = { perform, press, answering, settle, rest, waitForStart, reloadPage, runScenario, checkScenario, readPpm, differences, PAGE_FILES, CANVAS };
 
 if (require.main === module) {
   // A handle left open by a failure must not keep the run waiting.

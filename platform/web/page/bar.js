@@ -9,11 +9,16 @@ function qorBar(page, parts) {
   const message = document.getElementById("message");
   const recoveries = document.getElementById("recoveries");
 
-  function tell(text) { message.textContent = text; }
+  let messageLinks = [];  // the message's own downloads, which go with it
+  function tell(text) {
+    for (const link of messageLinks) URL.revokeObjectURL(link);
+    messageLinks = [];
+    message.textContent = text;
+  }
 
-  function downloadLink(bytes, name, text) {
+  function downloadLink(bytes, name, text, links = page.links) {
     const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
-    page.links.push(url);
+    links.push(url);
     const link = document.createElement("a");
     link.href = url;
     link.download = name;
@@ -42,6 +47,14 @@ function qorBar(page, parts) {
       file.appendChild(drop);
       downloads.appendChild(file);
     }
+  }
+
+  // Beside a message of files the storage did not keep: a download link for each, so
+  // that what was drawn can still leave the tab.
+  function offerUnkept(names) {
+    if (names.length === 0) return;
+    message.append(" Download: ");
+    for (const name of names) message.appendChild(downloadLink(FS.readFile(parts.storage.pathOf(name)), name, name, messageLinks));
   }
 
   // A further download beside a saved file, such as the sprite in another form.
@@ -98,5 +111,5 @@ function qorBar(page, parts) {
     recoveries.appendChild(offer);
   }
 
-  return { tell, makeLinks, offerPicture, offerShare, offerRecovery };
+  return { tell, offerUnkept, makeLinks, offerPicture, offerShare, offerRecovery };
 }

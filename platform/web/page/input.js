@@ -54,13 +54,13 @@ function qorInput(page, parts) {
     page.pointer(0, secondary, held.x, held.y, event.timeStamp);
   }
   canvas.addEventListener("pointerdown", function (event) {
-    if (!page.limits || page.starter || held || (event.pointerType === "mouse" && event.button !== 0 && event.button !== 2)) return;
+    if (!page.setup || page.starter || held || (event.pointerType === "mouse" && event.button !== 0 && event.button !== 2)) return;
     event.preventDefault();
     canvas.focus();
     canvas.setPointerCapture(event.pointerId);
     held = { id: event.pointerId, x: event.clientX, y: event.clientY, pending: null };
     if (event.pointerType === "touch") {
-      held.pending = setTimeout(function () { pointerPress(event, true); }, page.limits.longPressMs);
+      held.pending = setTimeout(function () { pointerPress(event, true); }, page.setup.longPressMs);
       return;
     }
     pointerPress(event, event.button === 2 || (event.buttons & 2) !== 0);
@@ -68,7 +68,7 @@ function qorInput(page, parts) {
   canvas.addEventListener("pointermove", function (event) {
     if (!held || event.pointerId !== held.id) return;
     if (held.pending !== null) {
-      if (Math.hypot(event.clientX - held.x, event.clientY - held.y) < page.limits.stillPixels) return;
+      if (Math.hypot(event.clientX - held.x, event.clientY - held.y) < page.setup.stillPixels) return;
       clearTimeout(held.pending);
       pointerPress(event, false);
     }

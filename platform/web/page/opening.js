@@ -1,39 +1,68 @@
-// Files from the user's disk, picked with the bar's button or dropped on the page,
-// opened in a new run as qor FILE opens them.
+// Files from outside: picked with the bar's button, dropped on the page, or carried by
+// a share link. Each goes to the program first, from a place of its own outside the
+// folder; only what the program accepts as a sprite program or a picture reaches the
+// folder and opens, and nothing of the run in progress changes before then. A file
+// joins the folder beside any kept file of its name, never over it, and is not kept in
+// the browser's storage until the program saves it.
 function qorOpening(page, parts) {
   const canvas = parts.screen.canvas;
 
-  // Puts a file into the working folder and has the program open it. A file the
-  // program refuses is not put in the folder, so it can never replace a kept file of
-  // that name; a file too large for a sprite program is refused before it is read. The
-  // file opened is kept in the browser's storage once the program saves it.
+  function readKept(name) {
+    try {
+      return FS.readFile(parts.storage.pathOf(name));
+    } catch (error) {
+      return null;
+    }
+  }
+
+  // Why the program would not open the bytes as the file name of the folder, or "". A
+  // picture is decoded first, and its pixels stay for the run.
+  async function refusalOf(name, bytes, picture) {
+    const place = page.setup.givenFiles + name;
+    if (!FS.analyzePath(page.setup.givenFiles).exists) FS.mkdir(page.setup.givenFiles);
+    FS.writeFile(place, bytes);
+    try {
+      if (picture) await parts.pictures.decode(name, bytes);
+      return parts.call("qor_open_refusal", [place, name], true);
+    } finally {
+      FS.unlink(place);
+    }
+  }
+
+  // The file given under the name opened in a new run, or its refusal told by refused.
+  async function open(given, bytes, refused) {
+    const plain = qorFileNames.plain(given, page.setup.longestName);
+    if (plain.refusal) return refused(plain.refusal);
+    const name = plain.name, kept = qorShareLinks.keptName(name, bytes, readKept);
+    const picture = parts.pictures.isPicture(bytes);
+    // A picture opens as the sprite file of its name: that of the name it is kept under too.
+    const refusal = (await refusalOf(name, bytes, picture)) || (kept !== name && picture ? await refusalOf(kept, bytes, picture) : "");
+    if (refusal !== "") return refused(refusal);
+    // A picture replaces the run in progress: with unsaved changes, that is asked first.
+    if (picture && page.unsaved && !confirm("Open the picture " + qorFileNames.shown(name) +
+        "? The changes not saved stay only in the recovery journal.")) return;
+    if (readKept(kept) === null) {
+      FS.writeFile(parts.storage.pathOf(kept), bytes);
+      parts.storage.noteGiven(kept);
+    }
+    page.folderChanged();
+    openInNewRun(kept);
+  }
+
+  // A file from the user's disk: one too large for a sprite program is refused before
+  // it is read.
   page.openFile = async function (file) {
-    const name = file.name.replace(/[\/\\]/g, "_");
     parts.bar.tell("");
-    if (file.size > page.limits.mostFileBytes) {
-      parts.bar.tell(name + ": expected a sprite program, not a file of " + file.size + " bytes");
+    if (file.size > page.setup.largestFile) {
+      parts.bar.tell(qorFileNames.shown(file.name) + ": expected a sprite program, not a file of " + file.size + " bytes");
       return;
     }
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    if (parts.pictures.isPicture(bytes)) {
-      await parts.pictures.decode(name, bytes);
-    } else {
-      FS.writeFile(parts.LINK_FILE, bytes);
-      const refusal = parts.call("qor_sprite_refusal", [parts.LINK_FILE, name], true);
-      FS.unlink(parts.LINK_FILE);
-      if (refusal !== "") {
-        parts.bar.tell("QOR could not open " + refusal);
-        return;
-      }
-    }
-    FS.writeFile(parts.storage.pathOf(name), bytes);
-    parts.storage.noteGiven(name);
-    page.folderChanged();
-    openInNewRun(name);
+    await open(file.name, new Uint8Array(await file.arrayBuffer()), function (refusal) {
+      parts.bar.tell("QOR could not open " + refusal);
+    });
   };
 
-  // Ends the run (or the wait to start again) to open a file of the working folder in
-  // a new run.
+  // Ends the run (or the wait to start again) to open a file in a new run.
   function openInNewRun(name) {
     if (page.starter) {
       page.opensTaken++;
@@ -64,5 +93,5 @@ function qorOpening(page, parts) {
     if (files && files.length > 0) page.openFile(files[0]).catch(console.error);
   });
 
-  return { openInNewRun };
+  return { open };
 }

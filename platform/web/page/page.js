@@ -3,7 +3,7 @@
 // share; parts holds each part's own calls for the others.
 var qorPage = (function () {
   const page = {
-    limits: null,     // the program's limits, given at its start
+    setup: null,      // what the program tells the page at its start (web_page.h)
     presses: [],      // keydowns not yet taken by the program
     opened: null,     // the name of a file given to open, not yet taken
     folder: null,
@@ -21,8 +21,6 @@ var qorPage = (function () {
   };
 
   const parts = {
-    // Where the page puts a file for the program to look at.
-    LINK_FILE: "/tmp/qor-link.bas",
     // Calls the program's function name with text arguments, and gives its answer, as
     // text when asText. (Emscripten's ccall takes a program that waits for one that is
     // still running and answers with a promise that never settles.)
@@ -46,12 +44,17 @@ var qorPage = (function () {
   parts.opening = qorOpening(page, parts);
   qorRuns(page, parts);
 
-  // The program's limits that the page applies too: the long press and the still
-  // distance of a finger, the largest file and the largest decoded picture.
-  page.start = function (limits) { page.limits = limits; };
+  page.start = function (setup) { page.setup = setup; };
 
   page.mountFolder = async function (path) {
     await parts.storage.mount(path);
+    parts.bar.makeLinks();
+  };
+
+  // Once the journals have their place, the folder is what the storage keeps, and the
+  // sprite of the link the page was opened at opens.
+  page.keepJournals = async function (path) {
+    await parts.storage.keepJournals(path);
     parts.bar.makeLinks();
     await parts.shares.openLinked();
   };

@@ -1,16 +1,18 @@
 // Pictures given to the page, decoded by the browser, and the sprite programs offered
 // as pictures in the bar.
 function qorPictures(page, parts) {
+  // PNG, GIF, BMP, JPEG and WebP, told by their first bytes: the browser decodes them.
   function isPicture(bytes) {
-    const start = String.fromCharCode(...bytes.subarray(0, 8));
-    return start === "\x89PNG\r\n\x1a\n" || start.startsWith("GIF87a") || start.startsWith("GIF89a") || start.startsWith("BM");
+    const start = String.fromCharCode(...bytes.subarray(0, 12));
+    return start.startsWith("\x89PNG\r\n\x1a\n") || start.startsWith("GIF87a") || start.startsWith("GIF89a") ||
+      start.startsWith("BM") || start.startsWith("\xff\xd8\xff") || (start.startsWith("RIFF") && start.slice(8) === "WEBP");
   }
 
   // Has the browser decode a picture and keeps its pixels, with its tag, where the
   // program reads them (nothing there when the browser cannot decode it).
   async function decode(name, bytes) {
-    const decoded = "/qor-pictures/" + name;
-    if (!FS.analyzePath("/qor-pictures").exists) FS.mkdir("/qor-pictures");
+    const decoded = page.setup.decodedPictures + name;
+    if (!FS.analyzePath(page.setup.decodedPictures).exists) FS.mkdir(page.setup.decodedPictures);
     if (FS.analyzePath(decoded).exists) FS.unlink(decoded);
     let bitmap;
     try {
@@ -21,7 +23,7 @@ function qorPictures(page, parts) {
     const width = bitmap.width, height = bitmap.height;
     let rgba = new Uint8Array(0);
     // Pixels past the program's limit are not copied: the program refuses the size.
-    if (width * height * 4 <= page.limits.mostDecodedBytes && width > 0 && height > 0) {
+    if (width * height * 4 <= page.setup.largestDecoding && width > 0 && height > 0) {
       const surface = document.createElement("canvas");
       surface.width = width;
       surface.height = height;

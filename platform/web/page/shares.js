@@ -4,6 +4,8 @@
 function qorShares(page, parts) {
   // Far more than the longest sprite program: a link that unpacks to more holds none.
   const MOST_LINKED_BYTES = 1 << 20;
+  // Where the program writes the rle program of a link.
+  const SHARED_FILE = "/tmp/qor-link.bas";
   let shareOffers = 0;
 
   // The link to the sprite of the file saved last.
@@ -15,21 +17,13 @@ function qorShares(page, parts) {
     const names = parts.storage.folderFiles();
     const mtime = function (name) { return FS.stat(parts.storage.pathOf(name)).mtime.getTime(); };
     const newest = names.sort(function (a, b) { return mtime(b) - mtime(a); })[0];
-    if (newest === undefined || !parts.call("qor_write_share", [parts.storage.pathOf(newest), parts.LINK_FILE], false)) return;
-    const rle = FS.readFile(parts.LINK_FILE);
-    FS.unlink(parts.LINK_FILE);
+    if (newest === undefined || !parts.call("qor_write_share", [parts.storage.pathOf(newest), SHARED_FILE], false)) return;
+    const rle = FS.readFile(SHARED_FILE);
+    FS.unlink(SHARED_FILE);
     const url = new URL(location.href);
     url.hash = await qorShareLinks.fragmentOf(newest, rle);
     if (offer !== shareOffers) return;
     parts.bar.offerShare(url.href, newest);
-  }
-
-  function readKept(name) {
-    try {
-      return FS.readFile(parts.storage.pathOf(name));
-    } catch (error) {
-      return null;
-    }
   }
 
   // The sprite of the page's fragment, if it has one, opened in a new run; a fragment
@@ -47,19 +41,8 @@ function qorShares(page, parts) {
       parts.bar.tell("The sprite of the link could not be read: the link is broken or cut short (" + (error.message || error) + ").");
       return;
     }
-    const name = linked.name.replace(/[\/\\]/g, "_") || "shared.bas";
-    const bytes = linked.bytes;
-    FS.writeFile(parts.LINK_FILE, bytes);
-    const refusal = parts.call("qor_sprite_refusal", [parts.LINK_FILE, name], true);
-    FS.unlink(parts.LINK_FILE);
-    if (refusal !== "") {
-      parts.bar.tell("The link holds no sprite that QOR can open: " + refusal);
-      return;
-    }
-    const kept = qorShareLinks.keptName(name, bytes, readKept);
-    FS.writeFile(parts.storage.pathOf(kept), bytes);
-    page.folderChanged();
-    parts.opening.openInNewRun(kept);
+    await parts.opening.open(new URLSearchParams(fragment).has("name") ? linked.name : "shared.bas", linked.bytes,
+      function (refusal) { parts.bar.tell("The link holds no sprite that QOR can open: " + refusal); });
   }
   window.addEventListener("hashchange", function () { openLinked().catch(console.error); });
 

@@ -5,6 +5,7 @@
 function qorStorage(page, parts) {
   const book = qorStorageBook.create();
   let storage = false;  // the folder is kept in IndexedDB
+  let journals = null;  // the journals' folder, by its path in the folder
   const tabs = "BroadcastChannel" in window ? new BroadcastChannel("qor-folder") : null;
 
   function pathOf(name) { return page.folder + "/" + name; }
@@ -20,18 +21,38 @@ function qorStorage(page, parts) {
       return false;
     }
   }
+  function filesIn(folder) {
+    return FS.readdir(pathOf(folder)).filter(function (name) {
+      return name !== "." && name !== ".." && FS.isFile(FS.stat(pathOf(folder + "/" + name)).mode);
+    });
+  }
+  // A person's files: what the bar lists.
   function folderFiles() {
-    return FS.readdir(page.folder).filter(function (name) { return FS.isFile(FS.stat(pathOf(name)).mode); });
+    return FS.readdir(page.folder).filter(function (name) {
+      return qorFileNames.isPersons(name) && FS.isFile(FS.stat(pathOf(name)).mode);
+    });
   }
   // The saved files and the journals.
   function keptEntries() {
-    let journals = null;
+    const top = FS.readdir(page.folder).filter(function (name) { return FS.isFile(FS.stat(pathOf(name)).mode); });
+    let names = null;
     try {
-      journals = FS.readdir(pathOf(qorStorageBook.JOURNAL_FOLDERS[2]));
+      if (journals !== null) names = filesIn(journals);
     } catch (error) {
       // No journal folder yet.
     }
-    return qorStorageBook.keptEntries(folderFiles(), journals);
+    return qorStorageBook.keptEntries(top, journals, names);
+  }
+  // Every entry of the folder, folders before what they hold.
+  function allEntries(folder) {
+    const entries = [];
+    for (const name of FS.readdir(folder === "" ? page.folder : pathOf(folder))) {
+      if (name === "." || name === "..") continue;
+      const entry = folder === "" ? name : folder + "/" + name;
+      entries.push(entry);
+      if (FS.isDir(FS.stat(pathOf(entry)).mode)) entries.push(...allEntries(entry));
+    }
+    return entries;
   }
 
   const tabId = Date.now().toString(36) + "-" + Math.random().toString(36).slice(2);
@@ -79,42 +100,62 @@ function qorStorage(page, parts) {
     });
   }
 
+  // Writes the entries of pending in one transaction.
+  async function write(pending) {
+    if (page.failStorage) throw new Error(page.failStorage);
+    await inStorage("readwrite", function (objects) {
+      for (const name of pending.changed)
+        IDBFS.loadLocalEntry(pathOf(name), function (error, entry) {
+          if (!error) IDBFS.storeRemoteEntry(objects, pathOf(name), entry, function () {});
+        });
+      for (const name of pending.removed) IDBFS.removeRemoteEntry(objects, pathOf(name), function () {});
+    });
+  }
+
   // Writes the files this tab changed (or the one named) to the browser's storage, and
   // drops from it those this tab removed, one write after the other; answers "" or why
-  // they could not be kept. A refused write is told in the message line and the file's
-  // link goes, so that nothing looks kept that is not; the next change tries again.
+  // they could not be kept. A storage that refuses the write may have gone away (cleared,
+  // or its database closed): it is opened again and given everything the tab keeps. One
+  // that still refuses it is told in the message line, with a download link for each
+  // file it did not keep, and the file's link in the bar goes, so that nothing looks
+  // kept that is not; the next change tries again.
   function store(only) {
     const done = page.syncing.then(async function () {
       if (!storage) return "";
-      const pending = book.pending(keptEntries(), stampOf, exists, only);
-      const { changed, removed } = pending;
-      if (changed.length === 0 && removed.length === 0) return "";
+      const asked = book.pending(keptEntries(), stampOf, exists, only);
+      if (asked.changed.length === 0 && asked.removed.length === 0) return "";
+      let pending = asked;
       try {
-        if (page.failStorage) throw new Error(page.failStorage);
-        await inStorage("readwrite", function (objects) {
-          for (const name of changed)
-            IDBFS.loadLocalEntry(pathOf(name), function (error, entry) {
-              if (!error) IDBFS.storeRemoteEntry(objects, pathOf(name), entry, function () {});
-            });
-          for (const name of removed) IDBFS.removeRemoteEntry(objects, pathOf(name), function () {});
-        });
-      } catch (error) {
-        page.storeFailures++;
-        const why = "the browser's storage refused it (" + (error.message || error) + ")";
-        // The folder's own files by name; the recovery journals' folder as a whole.
-        const shown = changed.filter(function (name) { return !name.includes("/"); });
-        if (shown.length < changed.length) shown.push("the recovery journal");
-        parts.bar.tell("FAILED: " + shown.join(", ") + " could not be kept in the browser (" +
-          (error.message || error) + "); the next save tries again.");
-        parts.bar.makeLinks(changed);
-        return why;
+        await write(pending);
+      } catch (lost) {
+        try {
+          delete IDBFS.dbs[page.folder];
+          pending = book.pendingAfresh(keptEntries(), stampOf, exists);
+          await write(pending);
+          const files = pending.changed.filter(qorFileNames.isPersons);
+          parts.bar.tell("The browser's storage had gone away (" + (lost.message || lost) + "); it is open again" +
+            (files.length > 0 ? " and keeps " + files.join(", ") : "") + ".");
+        } catch (error) {
+          page.storeFailures++;
+          const why = "the browser's storage refused it (" + (error.message || error) + ")";
+          // The folder's own files by name; the recovery journals' folder as a whole.
+          const changed = asked.changed;
+          const shown = changed.filter(qorFileNames.isPersons);
+          if (shown.length < changed.length) shown.push("the recovery journal");
+          parts.bar.tell("FAILED: " + shown.join(", ") + " could not be kept in the browser (" +
+            (error.message || error) + "); the next save tries again.");
+          parts.bar.offerUnkept(changed.filter(qorFileNames.isPersons));
+          parts.bar.makeLinks(changed);
+          return why;
+        }
       }
       book.stored(pending);
-      noteOwners(changed, removed);
+      noteOwners(pending.changed, pending.removed);
       page.syncs++;
-      // A journal is its own tab's: another tab would take a live run's for an ended one.
-      const own = function (name) { return !qorStorageBook.isJournal(name); };
-      if (tabs) tabs.postMessage({ stored: changed.filter(own), deleted: removed.filter(own) });
+      // Only a person's files are news for another tab: a journal is its own tab's, and
+      // another tab would take a live run's for an ended one.
+      if (tabs) tabs.postMessage({ stored: pending.changed.filter(qorFileNames.isPersons),
+                                   deleted: pending.removed.filter(qorFileNames.isPersons) });
       return "";
     });
     page.syncing = done.then(function () {}, function () {});
@@ -182,7 +223,7 @@ function qorStorage(page, parts) {
         FS.syncfs(true, function (error) { error ? reject(error) : resolve(); });
       });
       storage = true;
-      book.noteAll(keptEntries(), stampOf);
+      book.noteAll(allEntries(""), stampOf);
     } catch (error) {
       // Without IndexedDB (some browsers refuse it to file:// pages) the files last
       // as long as the page.
@@ -191,5 +232,33 @@ function qorStorage(page, parts) {
     FS.chdir(path);
   }
 
-  return { pathOf, folderFiles, store, deleteFile, noteGiven, heldByLiveTab, mount };
+  // The journals live in the folder at path: those of the old place move there, and
+  // whatever else the storage held that it does not keep (old locks, beside-files of
+  // saves, files of names no save gives) goes, from the folder and the storage.
+  function keepJournals(path) {
+    journals = path.slice(page.folder.length + 1);
+    const entries = allEntries("");
+    for (const { from, to } of qorStorageBook.movedJournals(entries, journals)) {
+      try {
+        FS.rename(pathOf(from), pathOf(to));
+      } catch (error) {
+        console.error("QOR: a journal could not move", error);
+      }
+    }
+    const kept = new Set(keptEntries().filter(function (entry) {
+      return !qorFileNames.isPersons(entry) || parts.call("qor_name_refusal", [entry], true) === "";
+    }));
+    for (const entry of allEntries("").reverse()) {
+      if (kept.has(entry)) continue;
+      try {
+        if (FS.isDir(FS.stat(pathOf(entry)).mode)) FS.rmdir(pathOf(entry));
+        else FS.unlink(pathOf(entry));
+      } catch (error) {
+        // A folder that holds what the program made there since (a lock): it stays.
+      }
+    }
+    return store();
+  }
+
+  return { pathOf, folderFiles, store, deleteFile, noteGiven, heldByLiveTab, mount, keepJournals };
 }

@@ -45,13 +45,30 @@ test("what was stored is known, so that it is not written again", () => {
   assert.deepStrictEqual(book.pending(later.entries, later.stampOf, later.exists).changed, ["a.bas"]);
 });
 
-test("the storage keeps the files and the journals with their folders", () => {
+test("a storage that may have lost what it held is given every entry again", () => {
+  const book = storageBook.create();
+  const before = folderOf({ "a.bas": "1:10", "b.bas": "1:20" });
+  book.stored(book.pending(before.entries, before.stampOf, before.exists));
+  const now = folderOf({ "a.bas": "1:10", "c.bas": "3:1" });
+  const afresh = book.pendingAfresh(now.entries, now.stampOf, now.exists);
+  assert.deepStrictEqual([afresh.changed, afresh.stamps, afresh.removed], [["a.bas", "c.bas"], ["1:10", "3:1"], ["b.bas"]]);
+});
+
+test("the storage keeps a person's files and the journals with their folders, nothing else", () => {
+  const J = ".qor-page/qor/recovery";
   const cases = [
-    { files: ["cat.bas"], journals: null, kept: ["cat.bas"] },
-    { files: ["cat.bas"], journals: ["x.journal", "x.journal.tmp", "notes"],
-      kept: ["cat.bas", ".state", ".state/qor", ".state/qor/recovery", ".state/qor/recovery/x.journal"] },
+    { top: ["cat.bas", ".cat.bas.qor-save.0123456789ab", ".state"], names: null, kept: ["cat.bas"] },
+    { top: ["cat.bas", "_state"], names: ["x.journal", "k.lock", ".x.journal.qor-save.0123456789ab", "x.journal.tmp"],
+      kept: ["cat.bas", "_state", ".qor-page", ".qor-page/qor", J, J + "/x.journal"] },
   ];
-  for (const { files, journals, kept } of cases) assert.deepStrictEqual(storageBook.keptEntries(files, journals), kept);
-  assert.deepStrictEqual([".state", ".state/qor/recovery/x.journal", "cat.bas", ".stately.bas"].map(storageBook.isJournal),
-    [true, true, false, false]);
+  for (const { top, names, kept } of cases) assert.deepStrictEqual(storageBook.keptEntries(top, J, names), kept);
+});
+
+test("journals kept in the old place move to the hidden folder, and only journals", () => {
+  const entries = [".state", ".state/qor", ".state/qor/recovery", ".state/qor/recovery/a-1.journal",
+    ".state/qor/recovery/a.lock", ".state/qor/recovery/b-2.journal", ".state/qor/recovery/deeper/c.journal", "x.journal"];
+  assert.deepStrictEqual(storageBook.movedJournals(entries, ".qor-page/qor/recovery"), [
+    { from: ".state/qor/recovery/a-1.journal", to: ".qor-page/qor/recovery/a-1.journal" },
+    { from: ".state/qor/recovery/b-2.journal", to: ".qor-page/qor/recovery/b-2.journal" },
+  ]);
 });
