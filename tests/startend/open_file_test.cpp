@@ -190,7 +190,7 @@ TEST(OpenFile, BytesFromElsewhereOpenUnderTheirName) {
     EXPECT_EQ(prepareRunFrom(c.name, content, run, readPictureFile), c.refusal);
     if (c.refusal.empty()) {
       EXPECT_EQ(run.params.OutputFileName, c.output);
-      EXPECT_EQ(run.StartSprite.size(), c.bytes == sprite ? 6u : 9u * 6u);
+      EXPECT_EQ(run.startSprite.size(), c.bytes == sprite ? 6u : 9u * 6u);
     }
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path)) files.push_back(entry.path().filename());
