@@ -33,6 +33,12 @@ void drawStartSprite(Editor& editor, const std::vector<std::uint8_t>& pixels) {
   }
 }
 
+// Outside the editor the screen has no pieces for the zoomed view: the whole shows.
+struct ViewPiecesWhileEditing {
+  Machine& machine;
+  ~ViewPiecesWhileEditing() { machine.reportViewPieces(std::nullopt); }
+};
+
 }  // namespace
 
 Task<void> CommandLoop(Machine& machine, Run& run) {
@@ -40,6 +46,7 @@ Task<void> CommandLoop(Machine& machine, Run& run) {
   installArrowHandlers(editor);
   machine.watchRunState(run.state);
   const CloseAsksWhileEditing closeAsks(machine, run.history);
+  const ViewPiecesWhileEditing viewPieces{machine};
   JournalKeeper journal(editor, run.recovery);
   const std::span<const PassStep> pass = editorPass();
   const int last = static_cast<int>(pass.size()) - 1, clampAndRedraw = stepNamed(kClampAndRedraw);

@@ -26,6 +26,7 @@ Task<Next> confirmExit(Editor& editor) {
     const std::string key = co_await editor.machine.readKey();
     if (key == "y" || key == "Y") co_return Next::Leave;
     if (key == "n" || key == "N") break;
+    if (layout::switchesView(key)) editor.machine.chooseZoomedView(!editor.machine.zoomedViewChosen());
   }
   printQuestion(editor.screen, 0);
   editor.screen.setTextColour(7);

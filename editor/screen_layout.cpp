@@ -5,6 +5,14 @@ namespace qor {
 
 using namespace layout;
 
+ViewPieces layout::viewPieces(const RunParameters& p, Point cursor) {
+  const Rect frame = gridFrame(p);
+  return {{frame.left, frame.top, frame.right, frame.bottom},
+          {kDrawSwatchOutline.left, 0, 319, 199},
+          {2, kStripTop - 1, 259, kStripBottom + 1},  // the PointerBox at p = 2 to 257
+          {cursor.x, cursor.y, cursor.x + kCellSize, cursor.y + kCellSize}};
+}
+
 void outline(Screen& screen, Rect r, int colour) { screen.box(r.left, r.top, r.right, r.bottom, colour); }
 
 void fill(Screen& screen, Rect r, int colour) { screen.fillBox(r.left, r.top, r.right, r.bottom, colour); }

@@ -1,7 +1,9 @@
 #pragma once
 #include <functional>
+#include <string_view>
 
 #include "editor/editor.h"
+#include "machine/view_pieces.h"
 
 namespace qor {
 
@@ -52,6 +54,15 @@ inline constexpr TextPlace kDrawColourNumber{15, 36};
 inline constexpr TextPlace kCellColourNumber{19, 36};
 inline constexpr TextPlace kSaveLabel{22, 33};
 inline constexpr TextPlace kExitQuestion{1, 33};  // three lines from here
+
+// What the zoomed view shows: the GridFrame; the panel right of it, from the swatches'
+// and the PreviewFrame's left edge to the screen's right edge, the whole height; the
+// PaletteStrip with every place of its PointerBox; and the Cursor's cell.
+ViewPieces viewPieces(const RunParameters& p, Point cursor);
+
+// z switches between the whole screen and the zoomed view, in either case, at any time:
+// it changes only what is shown.
+inline bool switchesView(std::string_view key) { return key == "z" || key == "Z"; }
 
 }  // namespace layout
 

@@ -40,6 +40,7 @@ Next printCursorRow(Editor& editor) {
 }
 
 Task<Next> readTheKey(Editor& editor) {
+  editor.machine.reportViewPieces(layout::viewPieces(editor.params, editor.state.Cursor));
   Input input = co_await editor.machine.readInput();
   editor.state.LastKey = std::move(input.key);
   editor.pointer = input.pointer;
@@ -47,6 +48,8 @@ Task<Next> readTheKey(Editor& editor) {
   // The keys' help; the key that ends it is thrown away, and the pass goes on with F1,
   // which matches no command.
   if (editor.state.LastKey == keys::kF1) co_await editor.machine.help();
+  // The view's switch; the pass goes on with z, which matches no command.
+  if (layout::switchesView(editor.state.LastKey)) editor.machine.chooseZoomedView(!editor.machine.zoomedViewChosen());
   co_return Next::Step;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "machine/screen.h"
+#include "machine/view_pieces.h"
 
 namespace qor {
 
@@ -90,6 +91,9 @@ class Backend {
   virtual void show(const Screen&) {}
   // The window's title.
   virtual void setTitle(std::string_view) {}
+  // What to show of the screen: the whole of it (nothing), or the zoomed view of these
+  // pieces. Told only when it changes.
+  virtual void setView(const std::optional<ViewPieces>&) {}
   // Whether the run holds work that no file keeps yet (unsaved changes), so that a
   // backend can warn before it is closed by other means than the program's.
   virtual void setUnsavedWork(bool) {}

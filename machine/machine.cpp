@@ -111,13 +111,22 @@ Task<void> Machine::help() {
   screen.showInputCursor(false);
   drawHelp_(screen);
   helpShown_ = true;
+  tellView();
   for (;;) {
     const Input input = co_await readInput();
     if (!input.key.empty() || (input.pointer && input.pointer->action == PointerEvent::Action::Press)) break;
   }
   helpShown_ = false;
+  tellView();
   trapOn_ = traps;
   screen.restore(before);
+}
+
+void Machine::tellView() {
+  const std::optional<ViewPieces> shown = zoomedView_ && !helpShown_ ? viewPieces_ : std::nullopt;
+  if (shown == viewTold_) return;
+  viewTold_ = shown;
+  backend_.setView(shown);
 }
 
 // The program is deterministic: a pass that took no input and left the screen, the

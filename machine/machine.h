@@ -52,6 +52,20 @@ class Machine {
     backend_.setTitle(title);
   }
 
+  // The zoomed view (z, --view zoomed): while it is chosen and the screen has pieces to
+  // show (the editor reports them each pass; nothing outside the editor), the backend
+  // shows those pieces magnified instead of the whole screen. The keys' help shows the
+  // whole screen. Only what is shown changes, never the screen.
+  void chooseZoomedView(bool zoomed) {
+    zoomedView_ = zoomed;
+    tellView();
+  }
+  bool zoomedViewChosen() const { return zoomedView_; }
+  void reportViewPieces(const std::optional<ViewPieces>& pieces) {
+    viewPieces_ = pieces;
+    tellView();
+  }
+
   // A problem the person should know of beyond the screen (a failed save): one line,
   // "qor: " and the text, on the problem stream (standard error unless set).
   void reportProblem(std::string_view text);
@@ -192,6 +206,8 @@ class Machine {
   Task<void> reportAndEnd(std::string text, int status);
   void runDueWork();
   void keepWork();
+  // Tells the backend the view to show, when it changed.
+  void tellView();
 
   Backend& backend_;
   std::deque<Input> typedAhead_;
@@ -223,6 +239,8 @@ class Machine {
   coro::coroutine_handle<> waiting_;
   Pace waitPace_ = Pace::NextFrame;
   bool waitBeforePress_ = false;
+  bool zoomedView_ = false;
+  std::optional<ViewPieces> viewPieces_, viewTold_;
 };
 
 // What machine.boundary(step) gives to co_await: whether a trapped press was handled.

@@ -154,12 +154,13 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                                     {"discard", no_argument, nullptr, 'D'},
                                     {"keys", no_argument, nullptr, 'k'},
                                     {"arrow-keys", no_argument, nullptr, 'a'},
+                                    {"view", required_argument, nullptr, 'v'},
                                     {nullptr, 0, nullptr, 0}};
   bool help = false, version = false, png = false, transparent = false, import = false, fit = false, recover = false, discard = false,
        keys = false, arrowKeys = false;
   const char* scale = nullptr;
   const char* form = nullptr;
-  const char *names = nullptr, *background = nullptr, *dither = nullptr;
+  const char *names = nullptr, *background = nullptr, *dither = nullptr, *view = nullptr;
   optind = 0;  // a fresh scan, also for a second command line in the same process
   opterr = 0;
   std::set<int> given;  // an option given twice is refused rather than one of them winning
@@ -182,6 +183,7 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
       case 'D': discard = true; break;
       case 'k': keys = true; break;
       case 'a': arrowKeys = true; break;
+      case 'v': view = optarg; break;
       case ':': return wrong(std::string(argv[optind - 1]) + " needs a value");
       default: return wrong("unknown option " + (optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1]));
     }
@@ -248,6 +250,10 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
   if (arrowKeys && (line.action == Picture || line.action == Convert || line.action == Import || line.action == Discard))
     return wrong("--arrow-keys goes with editing");
   line.arrowKeys = arrowKeys;
+  if (view && std::string_view(view) != "whole" && std::string_view(view) != "zoomed") return wrong("--view takes whole or zoomed");
+  if (view && (line.action == Picture || line.action == Convert || line.action == Import || line.action == Discard))
+    return wrong("--view goes with editing");
+  line.zoomedView = view && std::string_view(view) == "zoomed";
   return line;
 }
 
@@ -283,6 +289,9 @@ std::string usageText() {
          "  --discard FILE   drop those of FILE\n"
          "  --arrow-keys     the arrow keys move the cursor as the keypad's 8, 4, 6 and 2\n"
          "                   do, for a keyboard without a keypad\n"
+         "  --view zoomed    start in the zoomed view: the grid, the panel beside it and\n"
+         "                   the palette magnified (z switches; --view whole, the\n"
+         "                   default, shows the whole screen)\n"
          "  --keys           show the keys of the editor and the dialog (F1 in the program)\n"
          "  -h, --help       show this help\n"
          "  --version        show the version\n"
@@ -335,6 +344,7 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
   }
   Machine machine(*backend);
   machine.setArrowKeysMove(line.arrowKeys);
+  machine.chooseZoomedView(line.zoomedView);
   return machine.run(runProgram(machine, run));
 }
 

@@ -27,6 +27,7 @@ struct CommandLine {
   ImportChoices choices;  // Import: how the picture becomes a sprite
   std::string wrong;    // Wrong: what is wrong with it
   bool arrowKeys = false;  // Edit: the arrow keys move the Cursor as the keypad's do
+  bool zoomedView = false;  // Edit: the run starts in the zoomed view
 };
 
 CommandLine parseCommandLine(int argc, char* argv[]);

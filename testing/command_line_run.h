@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,9 +13,17 @@ namespace qor::test {
 // One run of qor with these arguments; a window, when one is asked for, is a headless
 // backend with the given script.
 struct Qor {
+  // The window, which tells the test the views it shows.
+  struct Window : HeadlessBackend {
+    Window(const HeadlessBackend& script, std::vector<std::optional<ViewPieces>>& into) : HeadlessBackend(script), views(into) {}
+    void setView(const std::optional<ViewPieces>& view) override { views.push_back(view); }
+    std::vector<std::optional<ViewPieces>>& views;
+  };
+
   int status = -1;
   std::string out, err;
   bool windowOpened = false;
+  std::vector<std::optional<ViewPieces>> views;  // the views the window was told to show
 
   explicit Qor(std::vector<std::string> arguments, HeadlessBackend script = {}) {
     arguments.insert(arguments.begin(), "qor");
@@ -24,7 +33,7 @@ struct Qor {
     std::ostringstream outStream, errStream;
     const auto open = [&](std::string&) -> std::unique_ptr<Backend> {
       windowOpened = true;
-      return std::make_unique<HeadlessBackend>(script);
+      return std::make_unique<Window>(script, views);
     };
     status = runCommandLine(static_cast<int>(arguments.size()), argv.data(), open, outStream, errStream);
     out = outStream.str();

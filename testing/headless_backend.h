@@ -51,6 +51,8 @@ class HeadlessBackend : public Backend {
   // The screen as shown at each show(), and the last title set.
   const std::vector<Screen>& shownScreens() const { return shown_; }
   const std::string& title() const { return title_; }
+  // Each view the backend was told to show, in order: nothing for the whole screen.
+  const std::vector<std::optional<ViewPieces>>& views() const { return views_; }
   // The clock: each key read that finds no key is a frame of 1/60 s.
   std::uint64_t milliseconds() override { return paces_.size() * 1000 / 60; }
 
@@ -62,6 +64,7 @@ class HeadlessBackend : public Backend {
   void idle(const Screen& screen, Pace pace) override;
   void show(const Screen& screen) override { shown_.push_back(screen); }
   void setTitle(std::string_view title) override { title_ = title; }
+  void setView(const std::optional<ViewPieces>& view) override { views_.push_back(view); }
 
  private:
   struct Item {
@@ -82,6 +85,7 @@ class HeadlessBackend : public Backend {
   bool lastPollReadKey_ = false;
   std::vector<Screen> shown_;
   std::string title_;
+  std::vector<std::optional<ViewPieces>> views_;
 };
 
 // The key string a keypad cursor key gives when its trap is off.
