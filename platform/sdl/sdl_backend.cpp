@@ -21,6 +21,7 @@
 #include "platform/sdl/touch_hold.h"
 #include "platform/sdl/window_place.h"
 #include "platform/sdl/x11_presenter.h"
+#include "platform/view/zoomed_view.h"
 
 namespace qor {
 namespace {
@@ -53,6 +54,12 @@ struct SdlBackend::State {
   Pacer pacer{1000.0 / 60, 0};
   int windowedWidth = 0, windowedHeight = 0;  // the window's size before full screen
 
+  std::optional<ViewPieces> viewPieces;  // the zoomed view's pieces while it is chosen
+  ZoomedView zoomed;
+  // The pane the pointer's press came down in: its drag and release go on in that
+  // pane's places of the picture, also beyond it. Nothing: a press off every pane.
+  std::optional<size_t> pressPane;
+
   ~State() {
     x11.reset();
     if (window) SDL_DestroyWindow(window);
@@ -61,6 +68,13 @@ struct SdlBackend::State {
 
   void handle(const SDL_Event& event);
   void pointer(PointerEvent::Action action, bool secondary, int x, int y);
+  void wheel(const SDL_MouseWheelEvent& event);
+  // The window's point (x, y) in the surface's pixels.
+  void inPixels(int& x, int& y) const;
+  // What a surface of width x height shows: the zoomed view when it is chosen and fits,
+  // else the whole picture in the letterbox.
+  std::vector<Pane> shownPanes(int width, int height);
+  bool zoomedViewShown() const { return viewPieces && zoomed.fits(); }
   void finger(const SDL_Event& event);
   void report(const std::vector<sdl::TouchHold::Action>& actions) {
     for (const sdl::TouchHold::Action& a : actions) pointer(a.action, a.secondary, a.x, a.y);
@@ -125,6 +139,7 @@ void SdlBackend::State::handle(const SDL_Event& event) {
         pointer(event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Action::Press : PointerEvent::Action::Release,
                 event.button.button == SDL_BUTTON_RIGHT, event.button.x, event.button.y);
       break;
+    case SDL_MOUSEWHEEL: wheel(event.wheel); break;
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) {
         finger(event);
@@ -163,17 +178,67 @@ void SdlBackend::State::finger(const SDL_Event& event) {
   }
 }
 
+void SdlBackend::State::inPixels(int& x, int& y) const {
+  int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+  if (width <= 0 || height <= 0) return;
+  x = static_cast<int>(static_cast<long long>(x) * pixelWidth / width);
+  y = static_cast<int>(static_cast<long long>(y) * pixelHeight / height);
+}
+
+std::vector<Pane> SdlBackend::State::shownPanes(int width, int height) {
+  const Picture& shown = picture.picture();
+  if (viewPieces && viewPieces->panel.right < shown.width && viewPieces->strip.bottom < shown.height) {
+    zoomed.setArea(width, height);
+    if (zoomed.fits()) return {zoomed.panes().begin(), zoomed.panes().end()};
+  }
+  const Letterbox area = Letterbox::of(width, height);
+  return {{0, 0, shown.width, shown.height, area.x, area.y, area.width, area.height}};
+}
+
 // A mouse button or a finger at a point of the window, as a place of the picture shown
-// in the letterbox.
+// in the pane it came down in.
 void SdlBackend::State::pointer(PointerEvent::Action action, bool secondary, int x, int y) {
   int width = 0, height = 0;
-  SDL_GetWindowSize(window, &width, &height);
-  const Letterbox area = Letterbox::of(width, height);
-  if (area.width <= 0 || area.height <= 0 || picture.picture().width <= 0) return;
+  SDL_GetWindowSizeInPixels(window, &width, &height);
+  if (width <= 0 || height <= 0 || picture.picture().width <= 0) return;
+  inPixels(x, y);
+  const std::vector<Pane> panes = shownPanes(width, height);
+  if (action == PointerEvent::Action::Press) {
+    pressPane.reset();
+    // The letterbox takes every press, also one beside the picture.
+    for (size_t i = 0; i < panes.size(); ++i) {
+      const Pane& p = panes[i];
+      if (panes.size() == 1 || (x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height)) pressPane = i;
+    }
+  }
+  if (!pressPane || *pressPane >= panes.size()) return;
+  const Pane& pane = panes[*pressPane];
   InputEvent event{InputEvent::Kind::Pointer, "", 0};
-  event.pointer = {action, secondary, Letterbox::shownAt(x - area.x, picture.picture().width, area.width),
-                   Letterbox::shownAt(y - area.y, picture.picture().height, area.height)};
+  event.pointer = {action, secondary, pane.sourceX + Letterbox::shownAt(x - pane.x, pane.sourceWidth, pane.width),
+                   pane.sourceY + Letterbox::shownAt(y - pane.y, pane.sourceHeight, pane.height)};
   queue.push_back(std::move(event));
+  if (action == PointerEvent::Action::Release) pressPane.reset();
+}
+
+// In the zoomed view: Ctrl with the wheel magnifies the grid a whole step a notch,
+// around the pointer; the wheel alone pans it a cell a notch, sideways with Shift.
+void SdlBackend::State::wheel(const SDL_MouseWheelEvent& event) {
+  if (!zoomedViewShown()) return;
+  const int sign = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+  const int across = sign * event.x, up = sign * event.y;
+  const SDL_Keymod held = SDL_GetModState();
+  if (held & KMOD_CTRL) {
+    int x = event.mouseX, y = event.mouseY;
+    inPixels(x, y);
+    zoomed.zoom(up, x, y);
+  } else if (held & KMOD_SHIFT) {
+    zoomed.pan(-up * zoomed.cellPitch(), 0);
+  } else {
+    zoomed.pan(across * zoomed.cellPitch(), -up * zoomed.cellPitch());
+  }
+  painted = false;
 }
 
 void SdlBackend::State::toggleFullScreen() {
@@ -243,7 +308,7 @@ void SdlBackend::State::present(const Screen& screen) {
   if (renewed) forgetPainted();
   // A picture already painted into the same surface has nothing left to compare.
   std::vector<SDL_Rect> changed;
-  if (!painted) painter.paint(picture.picture(), surface, changed);
+  if (!painted) painter.paint(picture.picture(), shownPanes(surface->w, surface->h), surface, changed);
   painted = true;
   if (x11) {
     if (pushAll || !changed.empty()) x11->push(pushAll ? nullptr : changed.data(), pushAll ? 0 : static_cast<int>(changed.size()));
@@ -407,5 +472,12 @@ void SdlBackend::beforePress(const Screen& screen) {
 void SdlBackend::show(const Screen& screen) { state_->present(screen); }
 
 void SdlBackend::setTitle(std::string_view title) { SDL_SetWindowTitle(state_->window, std::string(title).c_str()); }
+
+void SdlBackend::setView(const std::optional<ViewPieces>& view) {
+  State& s = *state_;
+  s.viewPieces = view;
+  if (view) s.zoomed.setPieces(*view);
+  s.painted = false;
+}
 
 }  // namespace qor

@@ -6,8 +6,8 @@
 
 namespace qor {
 
-// The window: one resizable window showing the current mode's whole picture at 4:3,
-// keys from the keyboard, and pacing at the display's frame rate or, at a fixed
+// The window: one resizable window showing the current mode's whole picture at 4:3 (or
+// the zoomed view of the editor screen), keys from the keyboard, and pacing at the display's frame rate or, at a fixed
 // point, sleep until input.
 class SdlBackend : public Backend {
  public:
@@ -20,6 +20,7 @@ class SdlBackend : public Backend {
   void beforePress(const Screen& screen) override;
   void show(const Screen& screen) override;
   void setTitle(std::string_view title) override;
+  void setView(const std::optional<ViewPieces>& view) override;
 
  private:
   struct State;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/sdl/letterbox.h"
+
 namespace qor::sdl {
 namespace {
 
@@ -34,12 +36,22 @@ bool tileDiffers(const Picture& a, const Picture& b, int x0, int y0, int x1, int
 }  // namespace
 
 void SurfacePainter::paint(const Picture& picture, SDL_Surface* surface, std::vector<SDL_Rect>& changed) {
+  const Letterbox area = Letterbox::of(surface->w, surface->h);
+  const Pane whole{0, 0, picture.width, picture.height, area.x, area.y, area.width, area.height};
+  paint(picture, std::span(&whole, 1), surface, changed);
+}
+
+void SurfacePainter::paint(const Picture& picture, std::span<const Pane> panes, SDL_Surface* surface,
+                           std::vector<SDL_Rect>& changed) {
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_ ||
-      picture.width != painted_.width || picture.height != painted_.height)
+      picture.width != painted_.width || picture.height != painted_.height ||
+      !std::equal(panes.begin(), panes.end(), panes_.begin(), panes_.end())) {
+    panes_.assign(panes.begin(), panes.end());
     paintWhole(picture, surface, changed);
-  else
+  } else {
     paintChanges(picture, surface, changed);
+  }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
@@ -47,18 +59,16 @@ void SurfacePainter::paintWhole(const Picture& picture, SDL_Surface* surface, st
   surface_ = surface;
   surfaceWidth_ = surface->w;
   surfaceHeight_ = surface->h;
-  area_ = Letterbox::of(surface->w, surface->h);
-  columns_.resize(static_cast<size_t>(area_.width));
-  for (int x = 0; x < area_.width; ++x) columns_[static_cast<size_t>(x)] = Letterbox::shownAt(x, picture.width, area_.width);
-  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-  const SDL_Rect bars[] = {{0, 0, surface->w, area_.y},
-                           {0, area_.y + area_.height, surface->w, surface->h - area_.y - area_.height},
-                           {0, area_.y, area_.x, area_.height},
-                           {area_.x + area_.width, area_.y, surface->w - area_.x - area_.width, area_.height}};
-  for (const SDL_Rect& bar : bars)
-    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  columns_.resize(panes_.size());
+  for (size_t i = 0; i < panes_.size(); ++i) {
+    const Pane& pane = panes_[i];
+    columns_[i].resize(static_cast<size_t>(pane.width));
+    for (int x = 0; x < pane.width; ++x)
+      columns_[i][static_cast<size_t>(x)] = pane.sourceX + Letterbox::shownAt(x, pane.sourceWidth, pane.width);
+  }
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   std::vector<SDL_Rect> parts;
-  paintPart(picture, surface, 0, 0, picture.width, picture.height, parts);
+  for (size_t i = 0; i < panes_.size(); ++i) paintPart(picture, surface, i, 0, 0, picture.width, picture.height, parts);
   painted_ = picture;
   changed.push_back({0, 0, surface->w, surface->h});
 }
@@ -73,7 +83,7 @@ void SurfacePainter::paintChanges(const Picture& picture, SDL_Surface* surface, 
       const bool differs = tile < tiles && tileDiffers(picture, painted_, x0, y0, x1, y1);
       if (differs && runStart < 0) runStart = x0;
       if (differs || runStart < 0) continue;
-      paintPart(picture, surface, runStart, y0, x0, y1, changed);
+      for (size_t i = 0; i < panes_.size(); ++i) paintPart(picture, surface, i, runStart, y0, x0, y1, changed);
       for (int y = y0; y < y1; ++y) {
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(picture.width);
         std::copy(&picture.pixels[at + static_cast<size_t>(runStart)], &picture.pixels[at + static_cast<size_t>(x0)],
@@ -84,12 +94,18 @@ void SurfacePainter::paintChanges(const Picture& picture, SDL_Surface* surface, 
   }
 }
 
-void SurfacePainter::paintPart(const Picture& picture, SDL_Surface* surface, int x0, int y0, int x1, int y1,
+void SurfacePainter::paintPart(const Picture& picture, SDL_Surface* surface, size_t index, int x0, int y0, int x1, int y1,
                                std::vector<SDL_Rect>& changed) {
-  const int left = area_.x + Letterbox::firstShowing(x0, picture.width, area_.width);
-  const int right = area_.x + Letterbox::firstShowing(x1, picture.width, area_.width);
-  const int top = area_.y + Letterbox::firstShowing(y0, picture.height, area_.height);
-  const int bottom = area_.y + Letterbox::firstShowing(y1, picture.height, area_.height);
+  const Pane& pane = panes_[index];
+  x0 = std::max(x0, pane.sourceX) - pane.sourceX;
+  x1 = std::min(x1, pane.sourceX + pane.sourceWidth) - pane.sourceX;
+  y0 = std::max(y0, pane.sourceY) - pane.sourceY;
+  y1 = std::min(y1, pane.sourceY + pane.sourceHeight) - pane.sourceY;
+  if (x0 >= x1 || y0 >= y1) return;
+  const int left = pane.x + Letterbox::firstShowing(x0, pane.sourceWidth, pane.width);
+  const int right = pane.x + Letterbox::firstShowing(x1, pane.sourceWidth, pane.width);
+  const int top = pane.y + Letterbox::firstShowing(y0, pane.sourceHeight, pane.height);
+  const int bottom = pane.y + Letterbox::firstShowing(y1, pane.sourceHeight, pane.height);
   if (left >= right || top >= bottom) return;
   const int bytes = surface->format->BytesPerPixel;
   const size_t span = static_cast<size_t>(right - left) * static_cast<size_t>(bytes);
@@ -99,15 +115,16 @@ void SurfacePainter::paintPart(const Picture& picture, SDL_Surface* surface, int
   };
   // The picture's columns that the part shows, converted once a row to the surface's
   // pixel format.
-  const int first = columns_[static_cast<size_t>(left - area_.x)];
-  const int last = columns_[static_cast<size_t>(right - 1 - area_.x)];
+  const std::vector<int>& columns = columns_[index];
+  const int first = columns[static_cast<size_t>(left - pane.x)];
+  const int last = columns[static_cast<size_t>(right - 1 - pane.x)];
   native_.resize(static_cast<size_t>(last - first + 1));
   for (int y = top; y < bottom;) {
     // One row of the surface is painted from the picture's row; the rows below it
     // that show the same picture row are copies of it.
-    const int row = Letterbox::shownAt(y - area_.y, picture.height, area_.height);
-    const int next = std::min(bottom, area_.y + Letterbox::firstShowing(row + 1, picture.height, area_.height));
-    const Rgb* in = &picture.pixels[static_cast<size_t>(row) * static_cast<size_t>(picture.width)];
+    const int row = Letterbox::shownAt(y - pane.y, pane.sourceHeight, pane.height);
+    const int next = std::min(bottom, pane.y + Letterbox::firstShowing(row + 1, pane.sourceHeight, pane.height));
+    const Rgb* in = &picture.pixels[static_cast<size_t>(pane.sourceY + row) * static_cast<size_t>(picture.width)];
     Rgb colour = in[first];
     Uint32 value = SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
     for (int x = first; x <= last; ++x) {
@@ -115,7 +132,7 @@ void SurfacePainter::paintPart(const Picture& picture, SDL_Surface* surface, int
       native_[static_cast<size_t>(x - first)] = value;
     }
     std::uint8_t* out = rowAt(y);
-    const int* column = &columns_[static_cast<size_t>(left - area_.x)];
+    const int* column = &columns[static_cast<size_t>(left - pane.x)];
     if (bytes == 4) {
       auto* pixel = reinterpret_cast<std::uint32_t*>(out);
       for (int i = 0; i < right - left; ++i) pixel[i] = native_[static_cast<size_t>(column[i] - first)];

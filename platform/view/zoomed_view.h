@@ -39,6 +39,8 @@ class ZoomedView {
   // The three panes in the order of Piece.
   const std::array<Pane, 3>& panes() const { return panes_; }
   int factor(Piece piece) const { return factors_[piece]; }
+  // Area pixels from one grid line to the next, at the grid's factor.
+  int cellPitch() const { return factors_[kGrid] * (pieces_.cursorCell.width() - 1); }
 
   // The pane showing area point (x, y), or nothing.
   std::optional<Piece> pieceAt(int x, int y) const;

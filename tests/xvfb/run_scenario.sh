@@ -117,6 +117,28 @@ window_point() {
     print ax + int((x + 0.5) * aw / 320), ay + int((y + 0.5) * ah / 200) }'
 }
 
+# The CellGrid as a capture of the window shows it: "PITCHX PITCHY LINEX LINEY X0 Y0"
+# (see grid_probe.cpp).
+grid_shown() {
+  timeout 10 import -window "$WINDOW" -depth 8 "ppm:$work/grid.ppm" </dev/null && "$build/tests/xvfb/qor_grid_probe" "$work/grid.ppm"
+}
+
+# The window's point in the middle of the inside of cell (I, J), as the window shows
+# the grid now: "WX WY".
+cell_point() {
+  local pitch_x pitch_y line_x line_y x0 y0
+  read -r pitch_x pitch_y line_x line_y x0 y0 < <(grid_shown) || return 1
+  echo $((x0 + $1 * pitch_x + (pitch_x - line_x) / 2)) $((y0 + $2 * pitch_y + (pitch_y - line_y) / 2))
+}
+
+# The cells are at least $1 window pixels apart, across and down.
+check_pitch() {
+  local pitch_x pitch_y _
+  read -r pitch_x pitch_y _ < <(grid_shown) || { fail "no grid shows"; return 1; }
+  echo "the cells are $pitch_x window pixels apart across and $pitch_y down"
+  [ "$pitch_x" -ge "$1" ] && [ "$pitch_y" -ge "$1" ] || fail "a cell pitch below $1 window pixels"
+}
+
 # Presses a mouse button at the first point, moves to the others in turn and lets go.
 mouse_stroke() {
   local button=$1
@@ -149,6 +171,10 @@ perform() {
     wait) sleep "$(awk -v n="$1" 'BEGIN { print n / 1000 }')" ;;
     numlock) set_numlock "$1" ;;
     click | drag) mouse_stroke 1 "$@" ;;
+    cellclick)
+      # shellcheck disable=SC2046
+      xdotool mousemove --window "$WINDOW" $(cell_point "$1" "$2") click 1 ;;
+    pitch) check_pitch "$1" ;;
     rightclick | rightdrag) mouse_stroke 3 "$@" ;;
     resize) xdotool windowsize "$WINDOW" "$1" "$2" ;;
     hide) xdotool windowunmap --sync "$WINDOW" ;;

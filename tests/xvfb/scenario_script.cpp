@@ -152,6 +152,10 @@ void readInto(const std::filesystem::path& path, std::vector<Action>& actions, i
       check(action, n == 1 && (action.words[0] == "on" || action.words[0] == "off"), "on or off");
     else if (v == "click" || v == "rightclick")
       check(action, n == 2, "a position, X and Y");
+    else if (v == "cellclick")
+      check(action, n == 2, "a cell, its column and row");
+    else if (v == "pitch")
+      check(action, n == 1 && std::atoi(action.words[0].c_str()) > 0, "a number of window pixels");
     else if (v == "drag" || v == "rightdrag")
       check(action, n >= 4 && n % 2 == 0, "two positions or more, X and Y each");
     else if (v == "resize")
@@ -220,6 +224,10 @@ void script(const std::vector<Action>& actions, HeadlessBackend& keyboard) {
       keyboard.pointer(PointerEvent::Action::Press, at(0), at(1), secondary);
       for (size_t k = 2; k <= last; k += 2) keyboard.pointer(PointerEvent::Action::Drag, at(k), at(k + 1), secondary);
       keyboard.pointer(PointerEvent::Action::Release, at(last), at(last + 1), secondary);
+    } else if (action.verb == "cellclick") {
+      // The middle of the cell's inside, in the screen's pixels.
+      const int x = 6 + 4 * std::atoi(action.words[0].c_str()), y = 6 + 4 * std::atoi(action.words[1].c_str());
+      keyboard.click(x, y);
     } else if (action.verb == "idle") {
       keyboard.idle(std::atoi(action.words[0].c_str()));
     }

@@ -36,8 +36,12 @@ namespace qor::scenario {
 //   drag X Y X Y... the left button pressed at the first point, moved to each of the
 //                   others in turn and let go at the last; rightdrag the same with the
 //                   right button
+//   cellclick I J   a click in the middle of the CellGrid's cell (I, J) where the
+//                   zoomed view shows it, found in a capture of the window
+//   pitch N         a capture of the window shows the CellGrid's cells at least N
+//                   window pixels apart, grid line included (the window only)
 //
-// Resize to wait concern only the window; the headless run takes no key for them. A
+// Resize to wait and pitch concern only the window; the headless run takes no key for them. A
 // close is the headless keyboard's close request; the headless run stops at a sigterm. A reload, an open or a
 // drop ends the run in the page and starts a new one in the same working folder, as
 // start does after the run's end, and so the headless run does too. A short pause separates two
