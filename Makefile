@@ -15,8 +15,9 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 # The window's scenarios, typed into the page; those that the window test runs with
 # --open cat.bas (qor cat.bas) are given that file at the start.
 WEB_OPENING = open_file.scn undo_redo.scn title_marked.scn
-# The page has no close request: the scenarios of the window's close are the window's.
-WEB_WINDOW_ONLY = window_close.scn window_close_declined.scn
+# The page has no close request: the scenarios of the window's close are the window's;
+# the window's zoomed view is measured in captures of the window.
+WEB_WINDOW_ONLY = window_close.scn window_close_declined.scn zoomed_view.scn
 # The window test runs these with qor --arrow-keys; the page ticks its switch.
 WEB_ARROW_KEYS = arrow_keys.scn
 WEB_SCENARIOS = $(filter-out $(addprefix %/,$(WEB_OPENING) $(WEB_WINDOW_ONLY) $(WEB_ARROW_KEYS) open_picture.scn),$(wildcard tests/xvfb/scenarios/*.scn)) \

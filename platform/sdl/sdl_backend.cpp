@@ -56,9 +56,6 @@ struct SdlBackend::State {
 
   std::optional<ViewPieces> viewPieces;  // the zoomed view's pieces while it is chosen
   ZoomedView zoomed;
-  // The pane the pointer's press came down in: its drag and release go on in that
-  // pane's places of the picture, also beyond it. Nothing: a press off every pane.
-  std::optional<size_t> pressPane;
 
   ~State() {
     x11.reset();
@@ -71,10 +68,12 @@ struct SdlBackend::State {
   void wheel(const SDL_MouseWheelEvent& event);
   // The window's point (x, y) in the surface's pixels.
   void inPixels(int& x, int& y) const;
-  // What a surface of width x height shows: the zoomed view when it is chosen and fits,
-  // else the whole picture in the letterbox.
+  // Whether a surface of width x height shows the zoomed view: while it is chosen, the
+  // picture holds its pieces and they fit.
+  bool showsZoomed(int width, int height);
+  // What a surface of width x height shows: the zoomed view's panes, or the whole
+  // picture in the letterbox.
   std::vector<Pane> shownPanes(int width, int height);
-  bool zoomedViewShown() const { return viewPieces && zoomed.fits(); }
   void finger(const SDL_Event& event);
   void report(const std::vector<sdl::TouchHold::Action>& actions) {
     for (const sdl::TouchHold::Action& a : actions) pointer(a.action, a.secondary, a.x, a.y);
@@ -187,45 +186,47 @@ void SdlBackend::State::inPixels(int& x, int& y) const {
   y = static_cast<int>(static_cast<long long>(y) * pixelHeight / height);
 }
 
-std::vector<Pane> SdlBackend::State::shownPanes(int width, int height) {
+bool SdlBackend::State::showsZoomed(int width, int height) {
   const Picture& shown = picture.picture();
-  if (viewPieces && viewPieces->panel.right < shown.width && viewPieces->strip.bottom < shown.height) {
-    zoomed.setArea(width, height);
-    if (zoomed.fits()) return {zoomed.panes().begin(), zoomed.panes().end()};
-  }
+  if (!viewPieces || viewPieces->panel.right >= shown.width || viewPieces->strip.bottom >= shown.height) return false;
+  zoomed.setArea(width, height);
+  return zoomed.fits();
+}
+
+std::vector<Pane> SdlBackend::State::shownPanes(int width, int height) {
+  if (showsZoomed(width, height)) return {zoomed.panes().begin(), zoomed.panes().end()};
+  const Picture& shown = picture.picture();
   const Letterbox area = Letterbox::of(width, height);
   return {{0, 0, shown.width, shown.height, area.x, area.y, area.width, area.height}};
 }
 
 // A mouse button or a finger at a point of the window, as a place of the picture shown
-// in the pane it came down in.
+// there.
 void SdlBackend::State::pointer(PointerEvent::Action action, bool secondary, int x, int y) {
   int width = 0, height = 0;
   SDL_GetWindowSizeInPixels(window, &width, &height);
-  if (width <= 0 || height <= 0 || picture.picture().width <= 0) return;
+  const Picture& shown = picture.picture();
+  if (width <= 0 || height <= 0 || shown.width <= 0) return;
   inPixels(x, y);
-  const std::vector<Pane> panes = shownPanes(width, height);
-  if (action == PointerEvent::Action::Press) {
-    pressPane.reset();
-    // The letterbox takes every press, also one beside the picture.
-    for (size_t i = 0; i < panes.size(); ++i) {
-      const Pane& p = panes[i];
-      if (panes.size() == 1 || (x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height)) pressPane = i;
-    }
-  }
-  if (!pressPane || *pressPane >= panes.size()) return;
-  const Pane& pane = panes[*pressPane];
   InputEvent event{InputEvent::Kind::Pointer, "", 0};
-  event.pointer = {action, secondary, pane.sourceX + Letterbox::shownAt(x - pane.x, pane.sourceWidth, pane.width),
-                   pane.sourceY + Letterbox::shownAt(y - pane.y, pane.sourceHeight, pane.height)};
+  if (showsZoomed(width, height)) {
+    const std::optional<PicturePoint> at = zoomed.pointer(action, x, y);
+    if (!at) return;
+    event.pointer = {action, secondary, at->x, at->y};
+  } else {
+    const Letterbox area = Letterbox::of(width, height);
+    event.pointer = {action, secondary, Letterbox::shownAt(x - area.x, shown.width, area.width),
+                     Letterbox::shownAt(y - area.y, shown.height, area.height)};
+  }
   queue.push_back(std::move(event));
-  if (action == PointerEvent::Action::Release) pressPane.reset();
 }
 
 // In the zoomed view: Ctrl with the wheel magnifies the grid a whole step a notch,
 // around the pointer; the wheel alone pans it a cell a notch, sideways with Shift.
 void SdlBackend::State::wheel(const SDL_MouseWheelEvent& event) {
-  if (!zoomedViewShown()) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSizeInPixels(window, &width, &height);
+  if (!showsZoomed(width, height)) return;
   const int sign = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
   const int across = sign * event.x, up = sign * event.y;
   const SDL_Keymod held = SDL_GetModState();

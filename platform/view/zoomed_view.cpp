@@ -149,6 +149,14 @@ PicturePoint ZoomedView::pictureAt(Piece piece, int x, int y) const {
   return {p.sourceX + floorDiv(x - p.x, f), p.sourceY + floorDiv(y - p.y, f)};
 }
 
+std::optional<PicturePoint> ZoomedView::pointer(PointerEvent::Action action, int x, int y) {
+  if (action == PointerEvent::Action::Press) pressed_ = pieceAt(x, y);
+  if (!pressed_) return std::nullopt;
+  const PicturePoint at = pictureAt(*pressed_, x, y);
+  if (action == PointerEvent::Action::Release) pressed_.reset();
+  return at;
+}
+
 void ZoomedView::zoom(int steps, int x, int y) {
   if (!fits_) return;
   const int most = std::min(boxWidth_, boxHeight_) / pieces_.cursorCell.width() - fitFactor_;

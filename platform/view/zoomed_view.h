@@ -2,6 +2,7 @@
 #include <array>
 #include <optional>
 
+#include "machine/backend.h"
 #include "machine/view_pieces.h"
 
 namespace qor {
@@ -47,6 +48,10 @@ class ZoomedView {
   // The picture point pane piece shows at area point (x, y); beyond the pane, the point
   // the picture would have there.
   PicturePoint pictureAt(Piece piece, int x, int y) const;
+  // A pointer action at area point (x, y) as a place of the picture: a press takes the
+  // pane under it, and its drags and its release go on in that pane's places, also
+  // beyond it. Nothing for a press off every pane and for what follows it.
+  std::optional<PicturePoint> pointer(PointerEvent::Action action, int x, int y);
 
   // The grid magnified steps whole factors more (less when negative), never less than
   // as large as fits, nor so much that a whole cell no longer shows; the picture point
@@ -72,6 +77,7 @@ class ZoomedView {
   // The grid's box at the factor that fits, and the factor added to that one.
   int fitFactor_ = 0, boxX_ = 0, boxY_ = 0, boxWidth_ = 0, boxHeight_ = 0;
   int extra_ = 0;
+  std::optional<Piece> pressed_;
   // The top-left picture pixel of the grid's part, and a pan's area pixels that make
   // no whole picture pixel yet.
   int partX_ = 0, partY_ = 0, panLeftX_ = 0, panLeftY_ = 0;

@@ -113,6 +113,35 @@ TEST(ZoomedView, MapsEveryAreaPixelOfAPaneToThePicturePixelItShows) {
   EXPECT_FALSE(view.pieceAt(0, 0));
 }
 
+// A press takes its pane; the drag beyond it and the release stay that pane's.
+TEST(ZoomedView, PointerGoesOnInThePaneOfItsPress) {
+  using Action = PointerEvent::Action;
+  ZoomedView view = viewOf(piecesOf(16, 16), 960, 720);
+  const Pane grid = view.panes()[ZoomedView::kGrid], strip = view.panes()[ZoomedView::kStrip];
+  struct Step {
+    Action action;
+    int x, y;
+    std::optional<PicturePoint> at;
+  };
+  const Step steps[] = {
+      {Action::Press, grid.x + 9 * 10, grid.y + 9 * 20, PicturePoint{10, 20}},
+      // Over the strip and beyond the window's left edge: still the grid's places.
+      {Action::Drag, strip.x + 3, strip.y + 3, PicturePoint{(strip.x + 3 - grid.x) / 9, (strip.y + 3 - grid.y) / 9}},
+      {Action::Drag, grid.x - 9 * 13 - 1, grid.y, PicturePoint{-14, 0}},
+      {Action::Release, grid.x, grid.y, PicturePoint{0, 0}},
+      // A press off every pane, and its drag and release, are no places.
+      {Action::Press, 0, 0, std::nullopt},
+      {Action::Drag, grid.x, grid.y, std::nullopt},
+      {Action::Release, grid.x, grid.y, std::nullopt},
+      {Action::Press, strip.x + 3 * 5, strip.y + 3 * 13, PicturePoint{2 + 5, 178 + 13}},
+      {Action::Release, strip.x, strip.y, PicturePoint{2, 178}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "at " << step.x << ", " << step.y);
+    EXPECT_EQ(view.pointer(step.action, step.x, step.y), step.at);
+  }
+}
+
 TEST(ZoomedView, ZoomsInWholeStepsAroundThePointUnderThePointer) {
   ZoomedView view = viewOf(piecesOf(16, 16), 960, 720);
   const Pane box = view.panes()[ZoomedView::kGrid];
