@@ -8,11 +8,12 @@ qor_layer_rule(spritefile USES machine LIBRARIES png gif)
 qor_layer_rule(editor USES spritefile machine)
 qor_layer_rule(startend USES editor spritefile machine)
 qor_layer_rule(platform/pacing USES machine)
-qor_layer_rule(platform/sdl USES platform/pacing machine LIBRARIES SDL2 X11)
-qor_layer_rule(platform/web USES platform/pacing machine LIBRARIES emscripten)
+qor_layer_rule(platform/view USES machine)
+qor_layer_rule(platform/sdl USES platform/view platform/pacing machine LIBRARIES SDL2 X11)
+qor_layer_rule(platform/web USES platform/view platform/pacing machine LIBRARIES emscripten)
 qor_layer_rule(testing USES startend editor spritefile machine)
 # The two hosts' entry points: the one layer that puts a backend under the program.
-qor_layer_rule(hosts USES startend editor spritefile machine platform/sdl platform/web platform/pacing
+qor_layer_rule(hosts USES startend editor spritefile machine platform/sdl platform/web platform/view platform/pacing
   LIBRARIES emscripten)
 # Above everything and never part of the program.
 qor_layer_rule(tests USES * LIBRARIES *)
