@@ -10,8 +10,11 @@
 # - VmHWM and the number of threads on the editor screen at the default size;
 # - exec to the first drawn frame: from just before the exec to the server's report of
 #   the drawing that makes the window show a pixel that is not black, over the runs and
-#   $STARTS (20) starts more; started by root, also over $STARTS starts as user nobody,
-#   whose compose table the X library keeps compiled in a cache;
+#   $STARTS (20) starts more, each followed by a start of the floor, a bare software
+#   SDL2 window; started by root, also over $STARTS starts as user nobody, whose
+#   compose table the X library keeps compiled in a cache;
+# - the runs without a window (--version, --help, --keys) beside a bare program's run,
+#   each the wall time per run of $RUNS_NO_WINDOW (200) runs in a row;
 # - key to frame: 300 presses of + and - in turn, each timed from just before the key
 #   is sent to the window (as xdotool key --window sends it) until a read of the
 #   DrawSwatch's middle pixel shows the change (a read takes about 0.05 ms);
@@ -146,11 +149,34 @@ done
 
 # Start-up varies more from one start to the next than the other figures do: it is
 # also measured over $STARTS starts of its own.
+# Each start is followed by one of the floor, a bare software SDL2 window, in the same
+# conditions.
 for run in $(seq 1 "$starts"); do
   launch_qor "$program"
   record_first_frame first-frame || exit 1
   stop_qor
   rm -rf "$QOR_DIR"
+  if [ -x "$build/bench/qor_bare_sdl_window" ]; then
+    launch_qor "$build/bench/qor_bare_sdl_window"
+    record_first_frame first-frame-floor || exit 1
+    stop_qor
+    rm -rf "$QOR_DIR"
+  fi
+done
+
+# The runs that open no window, beside a bare program's run: the wall time of
+# $RUNS_NO_WINDOW (200) runs in a row, per run.
+runs_no_window=${RUNS_NO_WINDOW:-200}
+per_run_ms() {
+  local start end
+  start=$(date +%s%N)
+  for _ in $(seq "$runs_no_window"); do "$@" >/dev/null 2>&1; done
+  end=$(date +%s%N)
+  awk -v t=$((end - start)) -v n="$runs_no_window" 'BEGIN { printf "%.2f", t / n / 1e6 }'
+}
+for run in $(seq 1 "$runs"); do
+  record run-floor "$(per_run_ms "$build/bench/qor_bare_program")"
+  for option in --version --help --keys; do record "run$option" "$(per_run_ms "$program" "$option")"; done
 done
 
 # Started by root, exec to the first frame is also measured as user nobody with a home
@@ -158,12 +184,12 @@ done
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
   user_dir=$(mktemp -d "${TMPDIR:-/tmp}/qor_user.XXXXXX")
   chmod 755 "$user_dir"
-  cp "$program" "$user_dir/qor"
+  cp "$program" "$(dirname "$program")/qor-window.so" "$user_dir/"
   mkdir "$user_dir/home"
   chown nobody "$user_dir/home"
   QOR_LAUNCHER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   for run in $(seq 0 "$starts"); do
-    HOME="$user_dir/home" launch_qor "$user_dir/qor"
+    HOME="$user_dir/home" launch_qor "$user_dir/$(basename "$program")"
     if [ "$run" = 0 ]; then record_first_frame first-frame-user-first; else record_first_frame first-frame-user; fi
     stop_qor
     rm -rf "$QOR_DIR"
@@ -189,6 +215,9 @@ figure closing-wakeups "per s" "wake-ups on the closing screen"
 figure vmhwm MiB "peak memory (VmHWM) on the editor screen"
 figure threads "" "threads"
 figure first-frame ms "exec to the first drawn frame"
+figure first-frame-floor ms "exec to the first drawn frame of a bare software SDL2 window (the floor)"
+figure run-floor ms "a bare program's run (the floor of the runs without a window)"
+for option in --version --help --keys; do figure "run$option" ms "qor $option, run to its end"; done
 figure first-frame-user-first ms "exec to the first drawn frame as an ordinary user, the first start"
 figure first-frame-user ms "exec to the first drawn frame as an ordinary user, later starts"
 figure key-to-frame ms "key to frame at 960 x 720 ($presses presses)"

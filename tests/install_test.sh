@@ -7,6 +7,11 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/qor"
+# The installed program finds its window plugin, and runs without a window load none.
+plugins=$(find "$prefix" -name qor-window.so)
+test -n "$plugins" || { echo "no window plugin installed"; exit 1; }
+"$prefix/bin/qor" --version >/dev/null
+if command -v ldd >/dev/null && ldd "$prefix/bin/qor" | grep -q libSDL2; then echo "qor links the window library"; exit 1; fi
 test -s "$prefix/share/icons/hicolor/64x64/apps/qor.png"
 desktop-file-validate "$prefix/share/applications/qor.desktop"
 grep -q '^Exec=qor %f$' "$prefix/share/applications/qor.desktop"

@@ -21,6 +21,7 @@ folder=$(mktemp -d "${TMPDIR:-/tmp}/qor_compose.XXXXXX")
 trap 'end_session; rm -rf "$folder"' EXIT
 chmod 755 "$folder"
 cp "$1" "$folder/qor"
+cp "$(dirname "$1")/qor-window.so" "$folder/"
 mkdir "$folder/home" "$folder/work"
 [ "$(id -u)" = 0 ] && chown nobody "$folder/home" "$folder/work"
 cache=$folder/home/.cache/qor/compose
