@@ -16,5 +16,9 @@ struct Picture {
 // Draws the screen into picture, reusing its storage. With caret set, the text cursor
 // is shown as an underline in the cell where line input types.
 void render(const Screen& screen, Picture& picture, bool caret = false);
+// The picture's size for the screen, and its row y drawn into out (pictureWidth pixels).
+int pictureWidth(const Screen& screen);
+int pictureHeight(const Screen& screen);
+void renderRow(const Screen& screen, int y, bool caret, Rgb* out);
 
 }  // namespace qor

@@ -309,7 +309,8 @@ void SdlBackend::State::present(const Screen& screen) {
   if (renewed) forgetPainted();
   // A picture already painted into the same surface has nothing left to compare.
   std::vector<SDL_Rect> changed;
-  if (!painted) painter.paint(picture.picture(), shownPanes(surface->w, surface->h), surface, changed);
+  if (!painted) painter.paint(picture.picture(), picture.changes(), shownPanes(surface->w, surface->h), surface, changed);
+  picture.clearChanges();
   painted = true;
   if (x11) {
     if (pushAll || !changed.empty()) x11->push(pushAll ? nullptr : changed.data(), pushAll ? 0 : static_cast<int>(changed.size()));

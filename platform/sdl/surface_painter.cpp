@@ -9,10 +9,6 @@
 namespace qor::sdl {
 namespace {
 
-// The picture is compared with the one painted in tiles of this many pixels a side;
-// a row of changed tiles side by side is painted as one rectangle.
-constexpr int kTile = 16;
-
 // A pixel of a surface of 1 to 3 bytes a pixel (4 are written directly).
 void store(std::uint8_t* at, std::uint32_t value, int bytes) {
   if (bytes == 2) {
@@ -23,34 +19,25 @@ void store(std::uint8_t* at, std::uint32_t value, int bytes) {
   }
 }
 
-static_assert(sizeof(Rgb) == 3, "a picture row is compared as bytes");
-
-bool tileDiffers(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
-  for (int y = y0; y < y1; ++y) {
-    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x0);
-    if (std::memcmp(&a.pixels[at], &b.pixels[at], static_cast<size_t>(x1 - x0) * sizeof(Rgb)) != 0) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
-void SurfacePainter::paint(const Picture& picture, SDL_Surface* surface, std::vector<SDL_Rect>& changed) {
+void SurfacePainter::paint(const Picture& picture, const TileChanges& tiles, SDL_Surface* surface,
+                           std::vector<SDL_Rect>& changed) {
   const Letterbox area = Letterbox::of(surface->w, surface->h);
   const Pane whole{0, 0, picture.width, picture.height, area.x, area.y, area.width, area.height};
-  paint(picture, std::span(&whole, 1), surface, changed);
+  paint(picture, tiles, std::span(&whole, 1), surface, changed);
 }
 
-void SurfacePainter::paint(const Picture& picture, std::span<const Pane> panes, SDL_Surface* surface,
-                           std::vector<SDL_Rect>& changed) {
+void SurfacePainter::paint(const Picture& picture, const TileChanges& tiles, std::span<const Pane> panes,
+                           SDL_Surface* surface, std::vector<SDL_Rect>& changed) {
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_ ||
-      picture.width != painted_.width || picture.height != painted_.height ||
+      picture.width != paintedWidth_ || picture.height != paintedHeight_ ||
       !std::equal(panes.begin(), panes.end(), panes_.begin(), panes_.end())) {
     panes_.assign(panes.begin(), panes.end());
     paintWhole(picture, surface, changed);
   } else {
-    paintChanges(picture, surface, changed);
+    paintChanges(picture, tiles, surface, changed);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
@@ -69,27 +56,26 @@ void SurfacePainter::paintWhole(const Picture& picture, SDL_Surface* surface, st
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   std::vector<SDL_Rect> parts;
   for (size_t i = 0; i < panes_.size(); ++i) paintPart(picture, surface, i, 0, 0, picture.width, picture.height, parts);
-  painted_ = picture;
+  paintedWidth_ = picture.width;
+  paintedHeight_ = picture.height;
   changed.push_back({0, 0, surface->w, surface->h});
 }
 
-void SurfacePainter::paintChanges(const Picture& picture, SDL_Surface* surface, std::vector<SDL_Rect>& changed) {
-  const int tiles = (picture.width + kTile - 1) / kTile;
-  for (int y0 = 0; y0 < picture.height; y0 += kTile) {
-    const int y1 = std::min(y0 + kTile, picture.height);
-    int runStart = -1;
-    for (int tile = 0; tile <= tiles; ++tile) {
-      const int x0 = tile * kTile, x1 = std::min(x0 + kTile, picture.width);
-      const bool differs = tile < tiles && tileDiffers(picture, painted_, x0, y0, x1, y1);
-      if (differs && runStart < 0) runStart = x0;
-      if (differs || runStart < 0) continue;
-      for (size_t i = 0; i < panes_.size(); ++i) paintPart(picture, surface, i, runStart, y0, x0, y1, changed);
-      for (int y = y0; y < y1; ++y) {
-        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(picture.width);
-        std::copy(&picture.pixels[at + static_cast<size_t>(runStart)], &picture.pixels[at + static_cast<size_t>(x0)],
-                  &painted_.pixels[at + static_cast<size_t>(runStart)]);
+void SurfacePainter::paintChanges(const Picture& picture, const TileChanges& tiles, SDL_Surface* surface,
+                                  std::vector<SDL_Rect>& changed) {
+  constexpr int kTile = TileChanges::kTile;
+  for (int row = 0; row < tiles.rows; ++row) {
+    const int y0 = row * kTile, y1 = std::min(y0 + kTile, picture.height);
+    // A row of changed tiles side by side is painted as one rectangle.
+    for (int column = 0; column < tiles.columns;) {
+      if (!tiles.at(column, row)) {
+        ++column;
+        continue;
       }
-      runStart = -1;
+      const int first = column;
+      while (column < tiles.columns && tiles.at(column, row)) ++column;
+      for (size_t i = 0; i < panes_.size(); ++i)
+        paintPart(picture, surface, i, first * kTile, y0, std::min(column * kTile, picture.width), y1, changed);
     }
   }
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "machine/screen.h"
 #include "platform/pacing/rendered_picture.h"
 
@@ -135,6 +138,46 @@ TEST(RenderedPicture, NewOnlyWhenItLooksDifferent) {
   EXPECT_NE(picture.picture().pixels, before.pixels);
   screen.setMode(kMode320);
   EXPECT_TRUE(picture.update(screen, true)) << "another mode";
+}
+
+// The picture is made in place: it is always what a whole render gives, and the tiles
+// marked changed are exactly those that differ from the picture before, until cleared.
+TEST(RenderedPicture, MarksTheTilesThatChanged) {
+  Screen screen;
+  screen.setMode(kMode320);
+  RenderedPicture picture;
+  ASSERT_TRUE(picture.update(screen, false));
+  EXPECT_EQ(picture.changes().columns, 20);
+  EXPECT_EQ(picture.changes().rows, 13);
+  EXPECT_TRUE(std::all_of(picture.changes().changed.begin(), picture.changes().changed.end(), [](auto c) { return c; }))
+      << "a new size changes every tile";
+  picture.clearChanges();
+  const std::pair<int, int> pixels[] = {{0, 0}, {17, 0}, {319, 199}, {160, 100}};
+  for (auto [x, y] : pixels) screen.setPixel(x, y, 15);
+  ASSERT_TRUE(picture.update(screen, false));
+  Picture whole;
+  render(screen, whole);
+  EXPECT_EQ(picture.picture().pixels, whole.pixels);
+  std::set<std::pair<int, int>> marked;
+  for (int row = 0; row < picture.changes().rows; ++row)
+    for (int column = 0; column < picture.changes().columns; ++column)
+      if (picture.changes().at(column, row)) marked.insert({column, row});
+  EXPECT_EQ(marked, (std::set<std::pair<int, int>>{{0, 0}, {1, 0}, {19, 12}, {10, 6}}));
+  // Changes gather until cleared; a screen drawn back as it was changes its tile again.
+  screen.setPixel(0, 0, 0);
+  ASSERT_TRUE(picture.update(screen, false));
+  EXPECT_TRUE(picture.changes().at(0, 0) && picture.changes().at(19, 12));
+  picture.clearChanges();
+  screen.setMode(kTextMode);
+  screen.showInputCursor(true);
+  ASSERT_TRUE(picture.update(screen, true));
+  picture.clearChanges();
+  ASSERT_TRUE(picture.update(screen, false)) << "the caret's blink";
+  render(screen, whole, false);
+  EXPECT_EQ(picture.picture().pixels, whole.pixels);
+  int marks = 0;
+  for (auto c : picture.changes().changed) marks += c;
+  EXPECT_EQ(marks, 1) << "the blink changes only the caret's tile";
 }
 
 }  // namespace

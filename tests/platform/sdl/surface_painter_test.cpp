@@ -59,6 +59,23 @@ std::string paintFault(const SDL_Surface* surface, const Picture& picture) {
   return "";
 }
 
+// The tiles in which two pictures of one size differ, as the rendered picture marks them.
+TileChanges changesBetween(const Picture& before, const Picture& after) {
+  TileChanges changes;
+  changes.reset(after.width, after.height, false);
+  for (int y = 0; y < after.height; ++y)
+    for (int x = 0; x < after.width; ++x)
+      if (before.pixels[static_cast<size_t>(y * after.width + x)] != after.pixels[static_cast<size_t>(y * after.width + x)])
+        changes.mark(x / TileChanges::kTile, y / TileChanges::kTile);
+  return changes;
+}
+
+TileChanges allTiles(const Picture& picture) {
+  TileChanges changes;
+  changes.reset(picture.width, picture.height, true);
+  return changes;
+}
+
 bool inside(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 
 // Every window size shows the whole picture exactly, in 4, 3 and 2 bytes a pixel.
@@ -79,7 +96,7 @@ TEST(SurfacePainter, PaintsTheLetterboxedPicture) {
         SDL_FillRect(surface.get(), nullptr, SDL_MapRGB(surface->format, 1, 2, 3));  // not black
         SurfacePainter painter;
         std::vector<SDL_Rect> changed;
-        painter.paint(picture, surface.get(), changed);
+        painter.paint(picture, allTiles(picture), surface.get(), changed);
         EXPECT_EQ(paintFault(surface.get(), picture), "");
         ASSERT_EQ(changed.size(), 1u);
         EXPECT_TRUE(changed[0].x == 0 && changed[0].y == 0 && changed[0].w == size.width && changed[0].h == size.height);
@@ -108,11 +125,11 @@ TEST(SurfacePainter, PaintsOnlyWhatChanged) {
     auto surface = makeSurface(960, 720, SDL_PIXELFORMAT_RGB888);
     SurfacePainter painter;
     std::vector<SDL_Rect> changed;
-    painter.paint(before, surface.get(), changed);
+    painter.paint(before, allTiles(before), surface.get(), changed);
     auto shownBefore = makeSurface(960, 720, SDL_PIXELFORMAT_RGB888);
     SDL_BlitSurface(surface.get(), nullptr, shownBefore.get(), nullptr);
     changed.clear();
-    painter.paint(after, surface.get(), changed);
+    painter.paint(after, changesBetween(before, after), surface.get(), changed);
     EXPECT_EQ(paintFault(surface.get(), after), "");
     long long area = 0;
     for (const SDL_Rect& r : changed) area += static_cast<long long>(r.w) * r.h;
@@ -134,22 +151,22 @@ TEST(SurfacePainter, PaintsWholeWhenSizesChangeOrTheSurfaceIsForgotten) {
   auto small = makeSurface(960, 720, SDL_PIXELFORMAT_RGB888), large = makeSurface(1280, 960, SDL_PIXELFORMAT_RGB888);
   SurfacePainter painter;
   std::vector<SDL_Rect> changed;
-  painter.paint(editor, small.get(), changed);
+  painter.paint(editor, allTiles(editor), small.get(), changed);
   const auto whole = [&](const SDL_Surface* surface) {
     return changed.size() == 1 && changed[0].w == surface->w && changed[0].h == surface->h;
   };
   changed.clear();
-  painter.paint(text, small.get(), changed);
+  painter.paint(text, allTiles(text), small.get(), changed);
   EXPECT_TRUE(whole(small.get())) << "another picture size";
   EXPECT_EQ(paintFault(small.get(), text), "");
   changed.clear();
-  painter.paint(text, large.get(), changed);
+  painter.paint(text, TileChanges{}, large.get(), changed);
   EXPECT_TRUE(whole(large.get())) << "another surface";
   EXPECT_EQ(paintFault(large.get(), text), "");
   SDL_FillRect(large.get(), nullptr, 0);
   painter.forget();
   changed.clear();
-  painter.paint(text, large.get(), changed);
+  painter.paint(text, TileChanges{}, large.get(), changed);
   EXPECT_TRUE(whole(large.get())) << "forgotten";
   EXPECT_EQ(paintFault(large.get(), text), "");
 }
