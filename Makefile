@@ -72,6 +72,7 @@ test-web: build web
 	@echo "The page on a phone, by taps on its keys and in its answer field:"
 	node tests/web/phone_session.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/web/scenarios/tapped_session.scn
 	node tests/web/phone_session.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/web/scenarios/touched_session.scn
+	node tests/web/phone_session.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/web/scenarios/zoomed_taps.scn
 	@echo "The page with no network after one visit:"
 	node tests/web/offline_reload.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/xvfb/scenarios/save_reload.scn
 	@echo "A saved sprite shared by a link, opened in another browser profile:"

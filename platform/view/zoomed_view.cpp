@@ -7,7 +7,7 @@ namespace {
 
 int floorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
-// The strip may take up to this share of the area's height.
+// The strip grows to no more than this share of the area's height.
 constexpr int kStripShare = 10;
 
 // A piece's size in picture pixels.
@@ -16,41 +16,55 @@ struct Size {
 };
 Size sizeOf(const ViewRect& r) { return {r.width(), r.height()}; }
 
-// Where the pieces go at their factors: the boxes' top-left corners in the area.
-struct Arrangement {
-  int grid = 0, panel = 0;  // factors; 0 when the arrangement does not fit
-  int gridX = 0, gridY = 0, panelX = 0, panelY = 0;
+// The pieces' factors, and where an arrangement puts them: the panes' top-left corners.
+struct Factors {
+  int grid = 1, panel = 1, strip = 1;
+};
+struct Places {
+  int gridX = 0, gridY = 0, panelX = 0, panelY = 0, stripX = 0, stripY = 0;
 };
 
-// The panel right of the grid, the two side by side in the middle of the height above
-// the strip.
-Arrangement beside(Size grid, Size panel, int width, int height) {
-  Arrangement a;
-  if (panel.width > width || panel.height > height) return a;
-  a.grid = std::min((width - panel.width) / grid.width, height / grid.height);
-  if (a.grid < 1) return Arrangement{};
-  a.panel = std::min((width - a.grid * grid.width) / panel.width, height / panel.height);
-  const int across = a.grid * grid.width + a.panel * panel.width;
-  a.gridX = (width - across) / 2;
-  a.gridY = (height - std::max(a.grid * grid.height, a.panel * panel.height)) / 2;
-  a.panelX = a.gridX + a.grid * grid.width;
-  a.panelY = a.gridY;
-  return a;
-}
+// The ways the pieces go in an area; each gives the places when the pieces fit at
+// those factors. The strip is always at the bottom edge.
+enum class Way {
+  Beside,          // the panel right of the grid, the strip below both
+  Below,           // the panel below the grid, the strip below it
+  BesideTheStrip,  // the panel and the strip side by side below the grid
+};
+constexpr Way kWays[] = {Way::Beside, Way::Below, Way::BesideTheStrip};
 
-// The panel below the grid, each in the middle of the width.
-Arrangement below(Size grid, Size panel, int width, int height) {
-  Arrangement a;
-  if (panel.width > width || panel.height > height) return a;
-  a.grid = std::min(width / grid.width, (height - panel.height) / grid.height);
-  if (a.grid < 1) return Arrangement{};
-  a.panel = std::min(width / panel.width, (height - a.grid * grid.height) / panel.height);
-  const int down = a.grid * grid.height + a.panel * panel.height;
-  a.gridX = (width - a.grid * grid.width) / 2;
-  a.gridY = (height - down) / 2;
-  a.panelX = (width - a.panel * panel.width) / 2;
-  a.panelY = a.gridY + a.grid * grid.height;
-  return a;
+std::optional<Places> place(Way way, Size g, Size p, Size s, Factors f, int width, int height) {
+  const int gw = g.width * f.grid, gh = g.height * f.grid, pw = p.width * f.panel, ph = p.height * f.panel;
+  const int sw = s.width * f.strip, sh = s.height * f.strip;
+  Places at;
+  at.stripY = height - sh;
+  switch (way) {
+    case Way::Beside:
+      if (gw + pw > width || sw > width || std::max(gh, ph) + sh > height) return std::nullopt;
+      at.gridX = (width - gw - pw) / 2;
+      at.gridY = (height - sh - std::max(gh, ph)) / 2;
+      at.panelX = at.gridX + gw;
+      at.panelY = at.gridY;
+      at.stripX = (width - sw) / 2;
+      return at;
+    case Way::Below:
+      if (std::max({gw, pw, sw}) > width || gh + ph + sh > height) return std::nullopt;
+      at.gridX = (width - gw) / 2;
+      at.gridY = (height - sh - gh - ph) / 2;
+      at.panelX = (width - pw) / 2;
+      at.panelY = at.gridY + gh;
+      at.stripX = (width - sw) / 2;
+      return at;
+    case Way::BesideTheStrip:
+      if (gw > width || pw + sw > width || gh + std::max(ph, sh) > height) return std::nullopt;
+      at.gridX = (width - gw) / 2;
+      at.gridY = (height - gh - std::max(ph, sh)) / 2;
+      at.panelX = (width - pw - sw) / 2;
+      at.panelY = at.gridY + gh;
+      at.stripX = at.panelX + pw;
+      return at;
+  }
+  return std::nullopt;
 }
 
 Pane whole(const ViewRect& r, int x, int y, int factor) {
@@ -80,25 +94,32 @@ void ZoomedView::setArea(int width, int height) {
   }
 }
 
+// The largest grid factor of any way with the panel and the strip at their own size;
+// then the panel, and the strip, as large as still fits that way.
 void ZoomedView::layOut() {
   fits_ = false;
   if (!havePieces_) return;
   const Size grid = sizeOf(pieces_.grid), panel = sizeOf(pieces_.panel), strip = sizeOf(pieces_.strip);
-  if (strip.width > width_) return;
-  const int stripFactor = std::max(1, std::min(width_ / strip.width, height_ / (kStripShare * strip.height)));
-  const int above = height_ - stripFactor * strip.height;
-  const Arrangement side = beside(grid, panel, width_, above), under = below(grid, panel, width_, above);
-  const Arrangement& a = under.grid > side.grid ? under : side;
-  if (a.grid < 1) return;
+  const auto fitsAt = [&](Way way, Factors f) { return place(way, grid, panel, strip, f, width_, height_).has_value(); };
+  Factors f;
+  std::optional<Way> way;
+  for (f.grid = std::max(1, width_ / grid.width); f.grid >= 1 && !way; --f.grid)
+    for (const Way w : kWays)
+      if (!way && fitsAt(w, f)) way = w;
+  if (!way) return;
+  ++f.grid;  // the loop went one past the factor that fits
+  while (fitsAt(*way, {f.grid, f.panel + 1, f.strip})) ++f.panel;
+  while ((f.strip + 1) * strip.height * kStripShare <= height_ && fitsAt(*way, {f.grid, f.panel, f.strip + 1})) ++f.strip;
+  const Places at = *place(*way, grid, panel, strip, f, width_, height_);
   fits_ = true;
-  factors_ = {a.grid, a.panel, stripFactor};
-  fitFactor_ = a.grid;
-  boxX_ = a.gridX;
-  boxY_ = a.gridY;
-  boxWidth_ = a.grid * grid.width;
-  boxHeight_ = a.grid * grid.height;
-  panes_[kPanel] = whole(pieces_.panel, a.panelX, a.panelY, a.panel);
-  panes_[kStrip] = whole(pieces_.strip, (width_ - stripFactor * strip.width) / 2, above, stripFactor);
+  factors_ = {f.grid, f.panel, f.strip};
+  fitFactor_ = f.grid;
+  boxX_ = at.gridX;
+  boxY_ = at.gridY;
+  boxWidth_ = f.grid * grid.width;
+  boxHeight_ = f.grid * grid.height;
+  panes_[kPanel] = whole(pieces_.panel, at.panelX, at.panelY, f.panel);
+  panes_[kStrip] = whole(pieces_.strip, at.stripX, at.stripY, f.strip);
   extra_ = std::min(extra_, std::min(boxWidth_, boxHeight_) / pieces_.cursorCell.width() - fitFactor_);
   placeGrid();
 }

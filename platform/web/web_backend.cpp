@@ -30,7 +30,19 @@ std::optional<InputEvent> WebBackend::poll(PollPoint where) {
     fileToRecover_ = std::move(file);
     return InputEvent{InputEvent::Kind::End, "", 0, 0};
   }
-  while (const auto press = web::page::nextPress()) {
+  while (auto press = web::page::nextPress()) {
+    if (press->view) {
+      takeGesture(*press->view);
+      continue;
+    }
+    // A place in the zoomed view as the place of the picture it shows; none off its panes.
+    if (press->pointer && press->onView) {
+      const std::optional<PicturePoint> at =
+          panesShown_.empty() ? std::nullopt : zoomed_.pointer(press->pointer->action, press->pointer->x, press->pointer->y);
+      if (!at) continue;
+      press->pointer->x = at->x;
+      press->pointer->y = at->y;
+    }
     if (auto event = web::inputEvent(*press)) {
       // The text cursor shows steadily while typing goes on.
       pacer_.typed(emscripten_get_now());
@@ -65,6 +77,32 @@ void WebBackend::show(const Screen& screen) { present(screen); }
 
 void WebBackend::setTitle(std::string_view title) { web::page::setTitle(title); }
 
+void WebBackend::setView(const std::optional<ViewPieces>& view) {
+  viewPieces_ = view;
+  if (view) zoomed_.setPieces(*view);
+}
+
+void WebBackend::takeGesture(const web::ViewGesture& gesture) {
+  using Kind = web::ViewGesture::Kind;
+  if (gesture.kind == Kind::Zoom) zoomed_.zoom(gesture.a, gesture.b, gesture.c);
+  if (gesture.kind == Kind::Pan) zoomed_.pan(gesture.a, gesture.b);
+  // The room is asked for again at the next show.
+  if (gesture.kind == Kind::Room) room_ = {};
+}
+
+void WebBackend::showView() {
+  const Picture& shown = picture_.picture();
+  std::vector<Pane> panes;
+  if (viewPieces_ && viewPieces_->panel.right < shown.width && viewPieces_->strip.bottom < shown.height) {
+    if (room_.width <= 0) room_ = web::page::viewRoom();
+    zoomed_.setArea(room_.width, room_.height);
+    if (zoomed_.fits()) panes.assign(zoomed_.panes().begin(), zoomed_.panes().end());
+  }
+  if (panes == panesShown_) return;
+  panesShown_ = panes;
+  web::page::showPanes(panes, room_.width, room_.height);
+}
+
 void WebBackend::setUnsavedWork(bool unsaved) { web::page::setUnsaved(unsaved); }
 
 void WebBackend::filesChanged() {
@@ -93,6 +131,7 @@ void WebBackend::present(const Screen& screen) {
     web::page::setLineInput(lineInput_);
   }
   if (picture_.update(screen, pacer_.caretShown(screen, emscripten_get_now()))) web::page::draw(picture_.picture());
+  showView();
 }
 
 // Yields to the browser as the pacer says, step being given at the time from.

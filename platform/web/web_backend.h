@@ -2,16 +2,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/backend.h"
 #include "machine/render.h"
 #include "platform/pacing/pacer.h"
 #include "platform/pacing/rendered_picture.h"
+#include "platform/view/zoomed_view.h"
 #include "platform/web/folder_watch.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_page.h"
 
 namespace qor {
 
-// The page: the picture on a canvas, keys from the page's keydown events, and pacing
+// The page: the picture on a canvas (or the zoomed view of it), keys from the page's keydown events, and pacing
 // that yields to the browser once a display frame while the program waits for keys,
 // and until a key comes (or the text cursor blinks) when nothing can change before.
 // A file given to the page to open ends the run; the caller starts one with it.
@@ -24,6 +28,7 @@ class WebBackend : public Backend {
   void beforePress(const Screen& screen) override;
   void show(const Screen& screen) override;
   void setTitle(std::string_view title) override;
+  void setView(const std::optional<ViewPieces>& view) override;
   void setUnsavedWork(bool unsaved) override;
   void filesChanged() override;
   std::string keepWritten(const std::string& path) override;
@@ -38,6 +43,10 @@ class WebBackend : public Backend {
   void present(const Screen& screen);
   // Yields to the browser as step says, step being given at the time from.
   void wait(const PaceStep& step, Millis from);
+  // The canvas shows the zoomed view's panes when it is chosen and fits the page's room,
+  // else the whole picture; the page is told when that changes.
+  void showView();
+  void takeGesture(const web::ViewGesture& gesture);
 
   Pacer pacer_;
   RenderedPicture picture_;
@@ -47,6 +56,11 @@ class WebBackend : public Backend {
   std::uint64_t folderCheckedDraws_ = ~std::uint64_t{0};
 
   std::optional<std::string> fileToOpen_, fileToRecover_;
+
+  std::optional<ViewPieces> viewPieces_;  // while the zoomed view is chosen
+  ZoomedView zoomed_;
+  web::page::ViewRoom room_;
+  std::vector<Pane> panesShown_;
 };
 
 }  // namespace qor

@@ -30,8 +30,13 @@ EM_JS(int, qor_page_next_press, (char* code, int codeSize, char* key, int keySiz
     if (!press) return -1;
     if (press.pointer) {
       const p = press.pointer;
-      HEAP32.set([p.action, p.secondary ? 1 : 0, p.x, p.y], pointer >> 2);
+      HEAP32.set([p.action, p.secondary ? 1 : 0, p.x, p.y, p.onView ? 1 : 0], pointer >> 2);
       return 256;
+    }
+    if (press.view) {
+      const v = press.view;
+      HEAP32.set([v.kind, v.a || 0, v.b || 0, v.c || 0], pointer >> 2);
+      return 257;
     }
     stringToUTF8(press.code, code, codeSize);
     stringToUTF8(press.key, key, keySize);
@@ -89,6 +94,24 @@ EM_ASYNC_JS(void, qor_page_wait_for_store, (), {
 EM_JS(void, qor_page_draw, (const std::uint8_t* rgba, int width, int height), {
   try {
     qorPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  } catch (error) {
+    console.error(error);
+  }
+});
+
+EM_JS(void, qor_page_show_panes, (const int* panes, int count, int width, int height), {
+  try {
+    const list = [];
+    for (let i = 0; i < count; i++) list.push(Array.from(HEAP32.subarray((panes >> 2) + 8 * i, (panes >> 2) + 8 * i + 8)));
+    qorPage.showPanes(list, width, height);
+  } catch (error) {
+    console.error(error);
+  }
+});
+
+EM_JS(void, qor_page_view_room, (int* size), {
+  try {
+    HEAP32.set(qorPage.viewRoom(), size >> 2);
   } catch (error) {
     console.error(error);
   }
@@ -201,8 +224,8 @@ constexpr int kTextSize = 1024;
 
 // The page's modifier bits.
 enum Modifier { kShift = 1, kCtrl = 2, kAlt = 4, kSuper = 8, kNumLock = 16, kArrowKeysMove = 32 };
-// What qor_page_next_press returns for a pointer action.
-constexpr int kPointerAction = 256;
+// What qor_page_next_press returns for a pointer action and a gesture on the zoomed view.
+constexpr int kPointerAction = 256, kViewGesture = 257;
 
 }  // namespace
 
@@ -214,13 +237,18 @@ void start(const Setup& setup) {
 
 std::optional<PagePress> nextPress() {
   std::vector<char> code(kTextSize), key(kTextSize);
-  int pointer[4] = {};
+  int pointer[5] = {};
   const int modifiers = qor_page_next_press(code.data(), kTextSize, key.data(), kTextSize, pointer);
   if (modifiers < 0) return std::nullopt;
   PagePress press;
   if (modifiers == kPointerAction) {
     press.pointer = PointerEvent{static_cast<PointerEvent::Action>(std::clamp(pointer[0], 0, 2)), pointer[1] != 0,
                                  pointer[2], pointer[3]};
+    press.onView = pointer[4] != 0;
+    return press;
+  }
+  if (modifiers == kViewGesture) {
+    press.view = ViewGesture{static_cast<ViewGesture::Kind>(std::clamp(pointer[0], 0, 2)), pointer[1], pointer[2], pointer[3]};
     return press;
   }
   press.code = code.data();
@@ -264,6 +292,18 @@ void draw(const Picture& picture) {
     rgba[4 * i + 3] = 255;
   }
   qor_page_draw(rgba.data(), picture.width, picture.height);
+}
+
+void showPanes(std::span<const Pane> panes, int width, int height) {
+  std::vector<int> numbers;
+  for (const Pane& p : panes) numbers.insert(numbers.end(), {p.sourceX, p.sourceY, p.sourceWidth, p.sourceHeight, p.x, p.y, p.width, p.height});
+  qor_page_show_panes(numbers.data(), static_cast<int>(panes.size()), width, height);
+}
+
+ViewRoom viewRoom() {
+  int size[2] = {};
+  qor_page_view_room(size);
+  return {size[0], size[1]};
 }
 
 void setTitle(std::string_view utf8) { qor_page_set_title(std::string(utf8).c_str()); }

@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "machine/render.h"
+#include "platform/view/zoomed_view.h"
 #include "platform/web/web_keys.h"
 
 // The page around the program (shell.html): its canvas, its key queue, its working
@@ -45,6 +47,14 @@ void waitForStore();
 
 // Puts the picture on the canvas.
 void draw(const Picture& picture);
+// The canvas shows these panes of the picture in an area of width x height canvas
+// pixels (the zoomed view), or with none the whole picture at 4:3.
+void showPanes(std::span<const Pane> panes, int width, int height);
+// The room the page has for the zoomed view, in the screen's pixels.
+struct ViewRoom {
+  int width = 0, height = 0;
+};
+ViewRoom viewRoom();
 void setTitle(std::string_view utf8);
 // Whether the program reads a line: the page offers its answer field meanwhile.
 void setLineInput(bool reading);

@@ -4,7 +4,10 @@
 // the right button), compared with the headless run of the same
 // scenario as run_scenarios.js compares it. After every action nothing may scroll
 // sideways, the whole picture is in view at 4:3, and so is every key of the pad, and
-// the answer field holds only characters that the prompt takes.
+// the answer field holds only characters that the prompt takes. In the zoomed view
+// (after the pad's Zoom) "pitch N" requires the grid's cells to be at least N CSS
+// pixels apart, and "cellclick I J" taps cell (I, J) where the canvas shows it; both
+// find the grid in the canvas's pixels.
 //
 //   node phone_session.js --page DIR --scenario-tool QOR_SCENARIO SCENARIO
 const path = require("path");
@@ -15,7 +18,7 @@ const { perform, press, settle, runScenario, checkScenario } = require("./run_sc
 // The keys the pad must have, by code and modifiers.
 const PAD_KEYS = ["Numpad8", "Numpad4", "Numpad6", "Numpad2", "KeyO", "KeyP", "KeyK", "KeyL", "Space", "KeyD", "KeyB",
   "KeyF", "KeyR", "KeyS", "Equal shift", "Minus", "Comma shift", "Period shift", "Escape", "KeyY", "KeyN", "Enter",
-  "KeyZ ctrl", "KeyY ctrl", "F1"];
+  "KeyZ ctrl", "KeyY ctrl", "F1", "KeyZ"];
 const CTRL = 2, SHIFT = 8;
 // The characters the prompt takes: code page 866's, from the blank on, as the
 // browser's own decoder of the code page has them.
@@ -41,7 +44,8 @@ const layout = (afterEnter) => `(() => {
     return r.width > 0 && r.left >= 0 && r.top >= 0 && r.right <= width + 0.5 && r.bottom <= height + 0.5; };
   const canvas = document.getElementById("screen").getBoundingClientRect();
   if (!inView(document.getElementById("screen"))) faults.push("the picture is not wholly in view: " + JSON.stringify(canvas));
-  if (Math.abs(canvas.width / canvas.height - 4 / 3) > 0.01) faults.push("the picture is " + canvas.width + " x " + canvas.height);
+  const zoomed = document.getElementById("screen").classList.contains("zoomed");
+  if (!zoomed && Math.abs(canvas.width / canvas.height - 4 / 3) > 0.01) faults.push("the picture is " + canvas.width + " x " + canvas.height);
   const buttons = [...document.querySelectorAll("#pad button")];
   const out = buttons.filter((button) => !inView(button)).map((button) => button.textContent);
   if (out.length > 0) faults.push("keys out of view: " + out.join(" "));
@@ -106,11 +110,62 @@ async function touchStroke(tab, words, longPress) {
   await tab.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
 }
 
+// The CellGrid as the canvas shows it, found by its grid lines (grey runs equally
+// spaced along a row and down a column), in CSS pixels of the page: the pitch across
+// and down (the line included), the line's width, and the top-left of the first
+// cell's inside.
+const GRID_SHOWN = `(() => {
+  const canvas = document.getElementById("screen"), box = canvas.getBoundingClientRect();
+  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  const grey = (x, y) => { const i = 4 * (y * canvas.width + x); return data[i] === 170 && data[i + 1] === 170 && data[i + 2] === 170; };
+  const chain = (lines, n, at) => {
+    let best = { count: 0 };
+    for (let line = 0; line < lines; line++) {
+      const runs = [];
+      for (let k = 0; k < n; k++) if (at(line, k)) {
+        const last = runs[runs.length - 1];
+        if (last && last.start + last.length === k) last.length++; else runs.push({ start: k, length: 1 });
+      }
+      for (let i = 0; i + 1 < runs.length; i++) {
+        const pitch = runs[i + 1].start - runs[i].start, width = runs[i].length;
+        let j = i + 1;
+        while (j < runs.length && runs[j].start - runs[j - 1].start === pitch && runs[j].length === width) j++;
+        if (j - i > best.count) best = { count: j - i, pitch, width, first: runs[i].start };
+      }
+    }
+    return best;
+  };
+  const across = chain(canvas.height, canvas.width, (y, x) => grey(x, y)), down = chain(canvas.width, canvas.height, (x, y) => grey(x, y));
+  if (across.count < 4 || down.count < 4) return null;
+  const sx = box.width / canvas.width, sy = box.height / canvas.height;
+  return { pitchX: across.pitch * sx, pitchY: down.pitch * sy, lineX: across.width * sx, lineY: down.width * sy,
+           x0: box.left + (across.first - across.pitch + across.width) * sx, y0: box.top + (down.first - down.pitch + down.width) * sy };
+})()`;
+
+async function tapCell(tab, action) {
+  const grid = await tab.evaluate(GRID_SHOWN);
+  if (!grid) throw new Error("no grid shows on the canvas");
+  const [i, j] = action.words.map(Number);
+  const point = { x: grid.x0 + i * grid.pitchX + (grid.pitchX - grid.lineX) / 2, y: grid.y0 + j * grid.pitchY + (grid.pitchY - grid.lineY) / 2 };
+  await Promise.all([tab.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] }),
+    tab.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] })]);
+}
+
+async function checkPitch(tab, action) {
+  const grid = await tab.evaluate(GRID_SHOWN);
+  if (!grid) throw new Error("no grid shows on the canvas");
+  console.log(`  the cells are ${grid.pitchX} CSS px apart across and ${grid.pitchY} down`);
+  const least = Number(action.words[0]);
+  if (grid.pitchX < least || grid.pitchY < least) throw new Error(`a cell pitch below ${least} CSS px`);
+}
+
 async function tapPerform(tab, action, keyboard) {
   switch (action.verb) {
     // The pointer's actions by a finger: a long press for the right button.
     case "click": case "drag": await touchStroke(tab, action.words, false); break;
     case "rightclick": case "rightdrag": await touchStroke(tab, action.words, true); break;
+    case "cellclick": await tapCell(tab, action); break;
+    case "pitch": await checkPitch(tab, action); break;
     case "answer":
       await typeInField(tab, action.text);
       // The soft keyboard's Enter.

@@ -30,18 +30,89 @@ function qorInput(page, parts) {
     wake();
   };
 
-  // A pointer action on the picture, at the picture's pixel under it: action 0 a press,
-  // 1 a drag, 2 a release.
-  page.pointer = function (action, secondary, clientX, clientY, time) {
+  // The canvas pixel under a point of the page.
+  function canvasPoint(clientX, clientY) {
     const box = canvas.getBoundingClientRect();
-    if (box.width <= 0 || box.height <= 0) return;
-    page.presses.push({
-      pointer: { action, secondary, x: Math.floor((clientX - box.left) * canvas.width / box.width),
-                 y: Math.floor((clientY - box.top) * canvas.height / box.height) },
-      time,
-    });
+    if (box.width <= 0 || box.height <= 0) return null;
+    return [Math.floor((clientX - box.left) * canvas.width / box.width), Math.floor((clientY - box.top) * canvas.height / box.height)];
+  }
+
+  // A pointer action on the picture, at the canvas pixel under it: action 0 a press,
+  // 1 a drag, 2 a release. In the zoomed view the program finds the picture's pixel.
+  page.pointer = function (action, secondary, clientX, clientY, time) {
+    const at = canvasPoint(clientX, clientY);
+    if (!at) return;
+    page.presses.push({ pointer: { action, secondary, x: at[0], y: at[1], onView: page.zoomed }, time });
     wake();
   };
+
+  // A gesture on the zoomed view for the program: kind 0 the room changed, 1 zoom by a
+  // steps at canvas pixel (b, c), 2 pan by a, b canvas pixels.
+  page.gesture = function (gesture) {
+    page.presses.push({ view: gesture, time: performance.now() });
+    wake();
+  };
+
+  // The zoomed view: Ctrl with the wheel (a touchpad's pinch gives that too) zooms, the
+  // wheel pans (sideways with Shift).
+  canvas.addEventListener("wheel", function (event) {
+    if (!page.zoomed) return;
+    event.preventDefault();
+    const toPixels = event.deltaMode === 0 ? devicePixelRatio : 16 * devicePixelRatio;
+    if (event.ctrlKey) {
+      const at = canvasPoint(event.clientX, event.clientY);
+      if (at && event.deltaY !== 0) page.gesture({ kind: 1, a: event.deltaY < 0 ? 1 : -1, b: at[0], c: at[1] });
+    } else if (event.shiftKey && event.deltaX === 0) {
+      page.gesture({ kind: 2, a: Math.round(event.deltaY * toPixels), b: 0 });
+    } else {
+      page.gesture({ kind: 2, a: Math.round(event.deltaX * toPixels), b: Math.round(event.deltaY * toPixels) });
+    }
+  }, { passive: false });
+
+  // Two fingers on the zoomed view pan it as they move and zoom it a step each time
+  // they have spread or closed by a quarter; a finger's press that waits is dropped,
+  // and one already made is let go.
+  const fingers = new Map();
+  let pinch = null;  // the two fingers' middle and distance when last taken
+  function spread() {
+    const [a, b] = [...fingers.values()];
+    return { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2, distance: Math.hypot(a.x - b.x, a.y - b.y) };
+  }
+  canvas.addEventListener("pointerdown", function (event) {
+    if (event.pointerType !== "touch") return;
+    fingers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+    if (fingers.size !== 2 || !page.zoomed) return;
+    if (held) {
+      if (held.pending !== null) clearTimeout(held.pending);
+      else page.pointer(2, held.secondary, held.x, held.y, event.timeStamp);
+      held = null;
+    }
+    pinch = spread();
+  });
+  canvas.addEventListener("pointermove", function (event) {
+    if (!fingers.has(event.pointerId)) return;
+    fingers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+    if (!pinch || fingers.size !== 2) return;
+    const now = spread(), scale = canvas.width / canvas.getBoundingClientRect().width;
+    const dx = Math.round((pinch.x - now.x) * scale), dy = Math.round((pinch.y - now.y) * scale);
+    if (dx !== 0 || dy !== 0) {
+      page.gesture({ kind: 2, a: dx, b: dy });
+      pinch.x -= dx / scale;
+      pinch.y -= dy / scale;
+    }
+    const ratio = now.distance / Math.max(1, pinch.distance);
+    if (ratio >= 1.25 || ratio <= 0.8) {
+      const at = canvasPoint(now.x, now.y);
+      if (at) page.gesture({ kind: 1, a: ratio > 1 ? 1 : -1, b: at[0], c: at[1] });
+      pinch.distance = now.distance;
+    }
+  });
+  for (const end of ["pointerup", "pointercancel"]) {
+    canvas.addEventListener(end, function (event) {
+      fingers.delete(event.pointerId);
+      if (fingers.size < 2) pinch = null;
+    });
+  }
 
   // The mouse's buttons, a pen (its barrel button for the secondary) and a finger on
   // the picture. A finger that stays within the program's still distance for its long
@@ -54,7 +125,7 @@ function qorInput(page, parts) {
     page.pointer(0, secondary, held.x, held.y, event.timeStamp);
   }
   canvas.addEventListener("pointerdown", function (event) {
-    if (!page.setup || page.starter || held || (event.pointerType === "mouse" && event.button !== 0 && event.button !== 2)) return;
+    if (!page.setup || page.starter || held || fingers.size > 1 || (event.pointerType === "mouse" && event.button !== 0 && event.button !== 2)) return;
     event.preventDefault();
     canvas.focus();
     canvas.setPointerCapture(event.pointerId);

@@ -1,24 +1,58 @@
 // The picture on the canvas, at 4:3 in the largest whole multiple of 320 x 240 that fits
-// the page beside the keys on the screen.
+// the page beside the keys on the screen; or the zoomed view of it, panes of the
+// picture that the program lays out in the room the page has, in the screen's pixels.
 function qorScreen(page) {
   const canvas = document.getElementById("screen");
   const context = canvas.getContext("2d");
   const touch = document.getElementById("touch");
+  const picture = document.createElement("canvas");
+  const pictureContext = picture.getContext("2d");
+  let zoomed = null;  // the zoomed view: its canvas size and its panes
+
+  // The picture on the canvas as it is, or its panes: [x, y, width, height] of the
+  // picture, then of the canvas, each.
+  function compose() {
+    if (!zoomed) {
+      if (canvas.width !== picture.width || canvas.height !== picture.height) {
+        canvas.width = picture.width;
+        canvas.height = picture.height;
+      }
+      context.drawImage(picture, 0, 0);
+      return;
+    }
+    if (canvas.width !== zoomed.width || canvas.height !== zoomed.height) {
+      canvas.width = zoomed.width;
+      canvas.height = zoomed.height;
+    }
+    context.imageSmoothingEnabled = false;
+    context.fillStyle = "#000";
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    for (const p of zoomed.panes) context.drawImage(picture, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+  }
 
   page.draw = function (rgba, width, height) {
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+    if (picture.width !== width || picture.height !== height) {
+      picture.width = width;
+      picture.height = height;
     }
-    context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    pictureContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    compose();
     if (page.frames++ === 0) page.firstFrameAt = performance.now();
     const now = performance.now();
     for (const time of page.untaken) page.latencies.push(now - time);
     page.untaken = [];
   };
 
-  // Where not even twice 320 x 240 fits, as large as fits.
-  function fit() {
+  page.showPanes = function (panes, width, height) {
+    zoomed = panes.length > 0 ? { panes, width, height } : null;
+    page.zoomed = zoomed !== null;
+    canvas.classList.toggle("zoomed", page.zoomed);
+    fit();
+    compose();
+  };
+
+  // The room beside the keys on the screen, in CSS pixels.
+  function room() {
     const stage = document.getElementById("stage");
     const width = document.documentElement.clientWidth;
     const height = window.innerHeight - document.getElementById("bar").offsetHeight;
@@ -26,14 +60,36 @@ function qorScreen(page) {
     const beside = padShown && width > height;
     stage.classList.toggle("beside", beside);
     touch.style.width = beside ? Math.min(380, Math.floor(width * 0.45)) + "px" : "";
-    const room = [width - (beside ? touch.offsetWidth : 0), height - (padShown && !beside ? touch.offsetHeight : 0)];
-    const most = Math.min(room[0] / 320, room[1] / 240);
+    return [width - (beside ? touch.offsetWidth : 0), height - (padShown && !beside ? touch.offsetHeight : 0)];
+  }
+
+  // The zoomed view's room in the screen's pixels.
+  page.viewRoom = function () {
+    return room().map(function (size) { return Math.max(0, Math.floor(size * devicePixelRatio)); });
+  };
+
+  // Where not even twice 320 x 240 fits, as large as fits. The zoomed view takes its
+  // canvas pixels as the screen's.
+  function fit() {
+    const [width, height] = room();
+    if (zoomed) {
+      canvas.style.width = zoomed.width / devicePixelRatio + "px";
+      canvas.style.height = zoomed.height / devicePixelRatio + "px";
+      return;
+    }
+    const most = Math.min(width / 320, height / 240);
     const scale = most >= 2 ? Math.floor(most) : Math.max(most, 0.5);
     canvas.style.width = Math.floor(320 * scale) + "px";
+    canvas.style.height = "";
   }
-  window.addEventListener("resize", fit);
+  // A new size of the page is a new room for the zoomed view.
+  function resized() {
+    fit();
+    page.gesture({ kind: 0 });
+  }
+  window.addEventListener("resize", resized);
   // Links that come or go can wrap the bar onto more lines, or fewer.
-  new ResizeObserver(fit).observe(document.getElementById("bar"));
+  new ResizeObserver(resized).observe(document.getElementById("bar"));
 
-  return { canvas, fit };
+  return { canvas, fit: resized };
 }

@@ -50,19 +50,21 @@ TEST(ZoomedView, LaysOutEveryPieceWholeAtTheLargestWholeFactorThatFits) {
   struct Case {
     int areaWidth, areaHeight, spriteWidth, spriteHeight;
     int grid, panel, strip;  // factors
-    bool panelBeside;
+    char way;  // the panel right of the grid (R), below it (B), or beside the strip below it (S)
   };
   const Case cases[] = {
       // The default window: cells of 4 x 9 = 36 pixels a side, grid lines included.
-      {960, 720, 16, 16, 9, 3, 3, true},
-      {960, 720, 60, 42, 3, 3, 3, true},
-      {1366, 768, 16, 16, 9, 3, 5, true},
+      {960, 720, 16, 16, 9, 3, 3, 'R'},
+      {960, 720, 60, 42, 3, 3, 3, 'R'},
+      {1366, 768, 16, 16, 10, 3, 2, 'R'},
       // The smallest window holds the largest sprite at its own size.
-      {320, 240, 60, 42, 1, 1, 1, true},
-      {320, 240, 1, 1, 17, 1, 1, true},
+      {320, 240, 60, 42, 1, 1, 1, 'R'},
+      {320, 240, 1, 1, 17, 1, 1, 'R'},
       // A phone's canvas: too narrow for the panel beside the grid.
-      {390, 600, 16, 16, 5, 1, 1, false},
-      {390, 844, 16, 16, 5, 2, 1, false},
+      {390, 600, 16, 16, 5, 1, 1, 'B'},
+      {390, 844, 16, 16, 5, 2, 1, 'B'},
+      {780, 944, 16, 16, 10, 1, 1, 'B'},
+      {780, 935, 16, 16, 10, 1, 2, 'S'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.areaWidth) + " x " + std::to_string(c.areaHeight) + ", sprite " +
@@ -80,7 +82,14 @@ TEST(ZoomedView, LaysOutEveryPieceWholeAtTheLargestWholeFactorThatFits) {
     EXPECT_EQ(sourceOf(grid), wholeOf(pieces.grid));
     EXPECT_EQ(sourceOf(panel), wholeOf(pieces.panel));
     EXPECT_EQ(sourceOf(strip), wholeOf(pieces.strip));
-    EXPECT_EQ(c.panelBeside ? panel.x : panel.y, c.panelBeside ? grid.x + grid.width : grid.y + grid.height);
+    if (c.way == 'R') {
+      EXPECT_EQ(panel.x, grid.x + grid.width);
+    } else {
+      EXPECT_EQ(panel.y, grid.y + grid.height);
+    }
+    if (c.way == 'S') {
+      EXPECT_EQ(strip.x, panel.x + panel.width);
+    }
     EXPECT_EQ(strip.y + strip.height, c.areaHeight);  // across the bottom edge
   }
 }
