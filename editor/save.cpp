@@ -43,7 +43,7 @@ Next saveSprite(Editor& editor) {
     showLabel(screen, "FAILED", layout::kMarkColour);
     editor.saveFailure = error.reason();
     // The file is now known as the other program left it, so the next save replaces it.
-    if (dynamic_cast<const FileChangedError*>(&error)) {
+    if (error.kind() == FileError::Kind::ChangedByAnother) {
       const std::string_view name = editor.params.OutputFileName;
       editor.saveFailure = cp866::toUtf8(name.substr(name.find_last_of('/') + 1)) +
                            " was changed by another program; s again replaces it";

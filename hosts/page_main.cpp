@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "machine/exit_status.h"
 #include "machine/machine.h"
 #include "machine/palette.h"
 #include "machine/recovery_folder.h"
@@ -31,9 +32,6 @@
 #include "startend/run_opening.h"
 
 namespace {
-
-// Status of a run that could not open its file, as for `qor FILE`.
-constexpr int kRefused = 2;
 
 // The working folder, kept in the browser's storage, and the page's own hidden folder
 // in it, which holds the recovery journals. A name given from outside never starts
@@ -123,7 +121,7 @@ int main() {
   // The sprite of a share link the page was opened at.
   next.file = qor::web::page::takeFileToOpen();
   for (;;) {
-    int status = 0;
+    int status = qor::exit_status::kDone;
     std::string refused;
     offerRecoveries();
     {
@@ -133,7 +131,7 @@ int main() {
       std::string notice;
       if (next.file) refused = qor::openRun(*next.file, next.recover, run, decodedPicture, notice);
       if (refused.empty()) status = machine.run(qor::runProgram(machine, run));
-      else status = kRefused;
+      else status = qor::exit_status::kRefused;
     }
     // What the run wrote last is kept before anything else happens.
     backend.filesChanged();

@@ -39,8 +39,8 @@ void Files::openOutput(std::string_view name, OpenFor how) {
     try {
       whole_ = std::make_unique<WholeFileWrite>(
           path, WholeFileOptions{faults.noUnnamedFiles, beforeRewriteInPlace, path == knownPath_ ? &known_ : nullptr});
-    } catch (const FileChangedError& error) {
-      know(name, error.now());
+    } catch (const FileError& error) {
+      if (error.kind() == FileError::Kind::ChangedByAnother) know(name, error.now());
       throw;
     }
     if (path != knownPath_) know(name, whole_->found());
@@ -91,13 +91,14 @@ void Files::closeAll() {
     buffer_.clear();
     try {
       whole->commit(contents);
-    } catch (const FileChangedError& error) {
-      known_ = error.now();
-      throw;
-    } catch (const FileError&) {
-      // What a failed write left is the run's own doing.
-      struct stat now {};
-      known_ = ::stat(knownPath_.c_str(), &now) == 0 ? stampOf(now) : FileStamp{};
+    } catch (const FileError& error) {
+      if (error.kind() == FileError::Kind::ChangedByAnother) {
+        known_ = error.now();
+      } else {
+        // What a failed write left is the run's own doing.
+        struct stat now {};
+        known_ = ::stat(knownPath_.c_str(), &now) == 0 ? stampOf(now) : FileStamp{};
+      }
       throw;
     }
     known_ = whole->written();

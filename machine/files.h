@@ -55,8 +55,8 @@ class Files {
   // are removed. The file as found is what the run knows of it.
   void tryOut(std::string_view name);
   // What the run read of the file of name. A ReplaceWhole output of that name refuses
-  // with a FileChangedError when the file is otherwise now (another program changed
-  // it), and then knows it as it is, so that the next output replaces it.
+  // with a FileError of kind ChangedByAnother when the file is otherwise now (another
+  // program changed it), and then knows it as it is, so that the next output replaces it.
   void know(std::string_view name, const FileStamp& stamp);
   // What the run knows of the file it last tried out, read or wrote.
   const FileStamp& known() const { return known_; }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "machine/exit_status.h"
 #include "machine/keys.h"
 #include "machine/program_end.h"
 
@@ -37,8 +38,8 @@ Input Machine::take(const InputEvent& event) {
       return {event.key};
     case InputEvent::Kind::Close:
       if (closeAsks_ && closeAsks_()) return {closeKey_};
-      end(0);
-    case InputEvent::Kind::Signal: end(128 + event.signal);
+      end(exit_status::kDone);
+    case InputEvent::Kind::Signal: end(exit_status::afterSignal(event.signal));
     case InputEvent::Kind::End: end(event.signal);
   }
   return {};
@@ -210,9 +211,9 @@ Task<void> Machine::reportAndEnd(std::string text, int status) {
 
 Task<void> Machine::errorReport(std::string message, std::string_view place) {
   files.abandon();
-  return reportAndEnd(message + " in " + std::string(place), 1);
+  return reportAndEnd(message + " in " + std::string(place), exit_status::kFailed);
 }
 
-Task<void> Machine::breakReport() { return reportAndEnd("*Break*", 130); }
+Task<void> Machine::breakReport() { return reportAndEnd("*Break*", exit_status::kBreak); }
 
 }  // namespace qor

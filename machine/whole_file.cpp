@@ -193,7 +193,7 @@ void WholeFileWrite::changed() {
   struct stat now {};
   const FileStamp stamp = ::stat(way_.target.c_str(), &now) == 0 ? stampOf(now) : FileStamp{};
   drop();
-  throw FileChangedError(stamp);
+  throw FileError::changedByAnother(stamp);
 }
 
 // The old file, opened to be held locked while the beside-file is written: it must be

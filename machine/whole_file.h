@@ -13,21 +13,9 @@ struct WholeFileOptions {
   // Run before a rewrite in place changes the old file's first byte, so that what is
   // being saved is kept elsewhere until the rewrite is on the disk.
   std::function<void()> beforeRewriteInPlace;
-  // What the run last read or wrote of the file: the write refuses, with a
-  // FileChangedError, when the file is otherwise now. Nothing: no comparison.
+  // What the run last read or wrote of the file: the write refuses, with a FileError
+  // of kind ChangedByAnother, when the file is otherwise now. Nothing: no comparison.
   const FileStamp* expected = nullptr;
-};
-
-// The file was changed by another program since the run last read or wrote it; now
-// is what it is at the refusal.
-class FileChangedError : public FileError {
- public:
-  explicit FileChangedError(const FileStamp& now)
-      : FileError("Path/File access error", "the file was changed by another program"), now_(now) {}
-  const FileStamp& now() const { return now_; }
-
- private:
-  FileStamp now_;
 };
 
 // One write of a whole file in place of the file a name stands for (the file a link

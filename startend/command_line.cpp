@@ -8,6 +8,7 @@
 #include <set>
 
 #include "machine/cp866.h"
+#include "machine/exit_status.h"
 #include "machine/machine.h"
 #include "machine/printable_name.h"
 #include "machine/whole_file.h"
@@ -101,39 +102,39 @@ std::string readImportChoices(const char* names, const char* background, const c
 int importPicture(const CommandLine& line, std::ostream& err) {
   if (sameFile(line.file, line.program)) {
     err << "qor: " << printableName(line.program) << ": is the picture itself; the sprite program needs another name\n";
-    return 2;
+    return exit_status::kRefused;
   }
   const PictureReading reading = readPictureFile(line.file);
   const PictureImport import = reading.ok() ? spriteOfPicture(reading.picture, line.choices) : PictureImport{};
   if (!reading.ok() || !import.ok()) {
     err << "qor: " << printableName(line.file) << ": " << (reading.ok() ? import.fault : reading.fault) << "\n";
-    return 2;
+    return exit_status::kRefused;
   }
   try {
     writeWholeFile(line.program, formText(import.sprite, line.form));
   } catch (const FileError& error) {
     err << "qor: " << printableName(line.program) << ": " << error.reason() << "\n";
-    return 1;
+    return exit_status::kFailed;
   }
-  return 0;
+  return exit_status::kDone;
 }
 
 int writePicture(const CommandLine& line, std::ostream& err) {
   const SpriteReading reading = readSpriteFile(line.file);
   if (!reading.ok()) {
     err << "qor: " << refusalOf(line.file, reading) << "\n";
-    return 2;
+    return exit_status::kRefused;
   }
   if (const std::string refused = pictureRefusal(line); !refused.empty()) {
     err << "qor: " << refused << "\n";
-    return 2;
+    return exit_status::kRefused;
   }
   const std::string problem = writeSpritePng(reading.sprite, line.scale, line.picture);
   if (!problem.empty()) {
     err << "qor: " << printableName(line.picture) << ": " << problem << "\n";
-    return 1;
+    return exit_status::kFailed;
   }
-  return 0;
+  return exit_status::kDone;
 }
 
 }  // namespace
@@ -304,21 +305,21 @@ std::string usageText() {
 int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std::ostream& out, std::ostream& err) {
   const CommandLine line = parseCommandLine(argc, argv);
   switch (line.action) {
-    case CommandLine::Action::Help: out << usageText(); return 0;
+    case CommandLine::Action::Help: out << usageText(); return exit_status::kDone;
     case CommandLine::Action::Keys:
       for (const std::string_view text : keysHelpLines()) out << text << "\n";
-      return 0;
-    case CommandLine::Action::Version: out << "qor " QOR_VERSION "\n"; return 0;
-    case CommandLine::Action::Wrong: err << "qor: " << line.wrong << "\n" << usageText(); return 2;
+      return exit_status::kDone;
+    case CommandLine::Action::Version: out << "qor " QOR_VERSION "\n"; return exit_status::kDone;
+    case CommandLine::Action::Wrong: err << "qor: " << line.wrong << "\n" << usageText(); return exit_status::kRefused;
     case CommandLine::Action::Picture: return writePicture(line, err);
     case CommandLine::Action::Convert: return convertForm(line.file, line.program, line.form, err);
     case CommandLine::Action::Import: return importPicture(line, err);
     case CommandLine::Action::Discard:
       if (const std::string refused = discardJournals(line.file); !refused.empty()) {
         err << "qor: " << refused << "\n";
-        return 2;
+        return exit_status::kRefused;
       }
-      return 0;
+      return exit_status::kDone;
     case CommandLine::Action::Recover:
       if (line.file.empty()) return listJournals(out);
       break;
@@ -333,14 +334,14 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
     if (!notice.empty()) err << "qor: " << notice << "\n";
     if (!refused.empty()) {
       err << "qor: " << refused << "\n";
-      return 2;
+      return exit_status::kRefused;
     }
   }
   std::string error;
   const std::unique_ptr<Backend> backend = openBackend(error);
   if (!backend) {
     err << "qor: " << error << "\n";
-    return 1;
+    return exit_status::kFailed;
   }
   Machine machine(*backend);
   machine.setArrowKeysMove(line.arrowKeys);

@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "machine/exit_status.h"
 #include "machine/file_error.h"
 #include "machine/whole_file.h"
 #include "spritefile/form_export.h"
@@ -17,20 +18,20 @@ int convertForm(const std::string& file, const std::string& out, SpriteForm form
   const SpriteReading reading = readSpriteFile(file);
   if (!reading.ok()) {
     err << "qor: " << refusalOf(file, reading) << "\n";
-    return 2;
+    return exit_status::kRefused;
   }
   struct stat status {};
   if (::stat(out.c_str(), &status) == 0 && S_ISREG(status.st_mode) && !readSpriteFile(out).ok()) {
     err << "qor: " << printableName(out) << ": holds something other than a sprite program; the program needs another name\n";
-    return 2;
+    return exit_status::kRefused;
   }
   try {
     writeWholeFile(out, formText(reading.sprite, form));
   } catch (const FileError& error) {
     err << "qor: " << printableName(out) << ": " << error.reason() << "\n";
-    return 1;
+    return exit_status::kFailed;
   }
-  return 0;
+  return exit_status::kDone;
 }
 
 }  // namespace qor

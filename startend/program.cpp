@@ -1,6 +1,7 @@
 #include "startend/program.h"
 
 #include "editor/command_loop.h"
+#include "machine/exit_status.h"
 #include "machine/program_end.h"
 #include "startend/closing_screen.h"
 #include "startend/dialog.h"
@@ -42,7 +43,7 @@ Task<int> runProgram(Machine& machine, Run& run) {
   } catch (const ProgramEnd& end) {
     co_return end.status;
   }
-  co_return 1;
+  co_return exit_status::kFailed;
 }
 
 }  // namespace qor

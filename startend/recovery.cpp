@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/cp866.h"
+#include "machine/exit_status.h"
 #include "machine/files.h"
 #include "spritefile/recovery_journal.h"
 #include "startend/dialog.h"
@@ -143,7 +144,7 @@ int listJournals(std::ostream& out) {
     else
       out << journal.path << "  " << whenStarted(journal) << "  cannot be recovered: " << r.fault << "\n";
   }
-  return 0;
+  return exit_status::kDone;
 }
 
 std::string prepareRecovery(const std::string& file, Run& run) {

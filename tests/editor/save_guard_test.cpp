@@ -223,8 +223,8 @@ TEST(SaveGuard, TwoRunsSavingOneFileNeverShareABesideFile) {
         files.print(text);
         files.closeAll();
         ++written;
-      } catch (const FileChangedError&) {
       } catch (const FileError& error) {
+        if (error.kind() == FileError::Kind::ChangedByAnother) continue;
         ++otherFailures;
         ADD_FAILURE() << error.reason();
       }
