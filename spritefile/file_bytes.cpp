@@ -9,38 +9,38 @@
 
 namespace qor {
 
-std::string readWholeFile(const std::string& path, std::uint64_t largest, const std::string& what, std::string& bytes,
-                          FileStamp* stamp) {
+Result<std::string> readWholeFile(const std::string& path, std::uint64_t largest, const std::string& what,
+                                  FileStamp* stamp) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
+  if (fd < 0) return Failure{std::string("cannot be read: ") + std::strerror(errno)};
   struct stat status {};
-  std::string problem;
-  if (::fstat(fd, &status) != 0) {
-    problem = std::string("cannot be read: ") + std::strerror(errno);
-  } else if (S_ISDIR(status.st_mode)) {
-    problem = "expected a file, not a folder";
-  } else if (!S_ISREG(status.st_mode)) {
-    problem = "expected a regular file";
-  } else if (static_cast<std::uint64_t>(status.st_size) > largest) {
-    problem = "expected " + what + ", not a file of " + std::to_string(status.st_size) + " bytes";
-  } else {
-    problem = readToEnd(fd, largest, what, bytes);
-  }
+  Result<std::string> bytes = Failure{"expected a regular file"};
+  if (::fstat(fd, &status) != 0)
+    bytes = Failure{std::string("cannot be read: ") + std::strerror(errno)};
+  else if (S_ISDIR(status.st_mode))
+    bytes = Failure{"expected a file, not a folder"};
+  else if (!S_ISREG(status.st_mode))
+    bytes = Failure{"expected a regular file"};
+  else if (static_cast<std::uint64_t>(status.st_size) > largest)
+    bytes = Failure{"expected " + what + ", not a file of " + std::to_string(status.st_size) + " bytes"};
+  else
+    bytes = readToEnd(fd, largest, what);
   ::close(fd);
   if (stamp) *stamp = stampOf(status);
-  return problem;
+  return bytes;
 }
 
-std::string readToEnd(int fd, std::uint64_t largest, const std::string& what, std::string& bytes) {
+Result<std::string> readToEnd(int fd, std::uint64_t largest, const std::string& what) {
+  std::string bytes;
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::string("cannot be read: ") + std::strerror(errno);
-    if (got == 0) return "";
+    if (got < 0) return Failure{std::string("cannot be read: ") + std::strerror(errno)};
+    if (got == 0) return bytes;
     bytes.append(buffer, static_cast<size_t>(got));
     if (bytes.size() > largest)
-      return "expected " + what + ", not a file of more than " + std::to_string(largest) + " bytes";
+      return Failure{"expected " + what + ", not a file of more than " + std::to_string(largest) + " bytes"};
   }
 }
 

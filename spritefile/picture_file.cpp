@@ -32,10 +32,11 @@ PictureReading readPicture(std::string_view bytes, const SizeCheck& check) {
 }
 
 PictureReading readPictureFile(const std::string& path, const SizeCheck& check) {
-  std::string bytes;
+  const Result<std::string> bytes = readWholeFile(path, kLargestPictureFile, "a picture");
+  if (bytes.ok()) return readPicture(bytes.value(), check);
   PictureReading reading;
-  reading.fault = readWholeFile(path, kLargestPictureFile, "a picture", bytes);
-  return reading.ok() ? readPicture(bytes, check) : reading;
+  reading.fault = bytes.reason();
+  return reading;
 }
 
 }  // namespace qor

@@ -12,7 +12,7 @@ namespace qor {
 namespace {
 
 // The PNG file of the image, or why libpng could not make it.
-std::string encode(png_image& image, const void* pixels, const void* colourMap, std::string& problem) {
+Result<std::string> encode(png_image& image, const void* pixels, const void* colourMap) {
   png_alloc_size_t size = 0;
   std::string bytes;
   if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colourMap) != 0) {
@@ -20,25 +20,25 @@ std::string encode(png_image& image, const void* pixels, const void* colourMap, 
     if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, colourMap) != 0) bytes.resize(size);
     else bytes.clear();
   }
-  if (bytes.empty()) problem = image.message;
+  Result<std::string> png = bytes.empty() ? Result<std::string>(Failure{image.message}) : std::move(bytes);
   png_image_free(&image);
-  return bytes;
+  return png;
 }
 
-// Puts the bytes of a PNG in place of the file; "" or why not.
-std::string store(const std::string& bytes, const std::string& path) {
+// Puts the bytes of a PNG in place of the file, or says why not.
+Result<> store(const std::string& bytes, const std::string& path) {
   try {
     writeWholeFile(path, bytes);
   } catch (const FileError& error) {
-    return error.reason();
+    return Failure{error.reason()};
   }
-  return "";
+  return {};
 }
 
-std::string write(png_image& image, const void* pixels, const void* colourMap, const std::string& path) {
-  std::string problem;
-  const std::string bytes = encode(image, pixels, colourMap, problem);
-  return problem.empty() ? store(bytes, path) : problem;
+Result<> write(png_image& image, const void* pixels, const void* colourMap, const std::string& path) {
+  const Result<std::string> bytes = encode(image, pixels, colourMap);
+  if (!bytes.ok()) return Failure{bytes.reason()};
+  return store(bytes.value(), path);
 }
 
 void onWriteError(png_structp png, png_const_charp message) {
@@ -64,7 +64,7 @@ png_image imageOf(int width, int height, png_uint_32 format) {
 
 }  // namespace
 
-std::string writePng(const Picture& picture, const std::string& path) {
+Result<> writePng(const Picture& picture, const std::string& path) {
   static_assert(sizeof(Rgb) == 3, "pixels are packed RGB triples");
   png_image image = imageOf(picture.width, picture.height, PNG_FORMAT_RGB);
   return write(image, picture.pixels.data(), nullptr, path);
@@ -72,8 +72,8 @@ std::string writePng(const Picture& picture, const std::string& path) {
 
 // The simplified interface writes no text chunks, so the indexed PNG takes libpng's
 // full one.
-std::string writeIndexedPng(int width, int height, const std::vector<std::uint8_t>& indices,
-                            const std::array<Rgb, 256>& palette, const PngText& text, const std::string& path) {
+Result<> writeIndexedPng(int width, int height, const std::vector<std::uint8_t>& indices,
+                         const std::array<Rgb, 256>& palette, const PngText& text, const std::string& path) {
   std::string bytes, problem;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, onWriteError, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -100,7 +100,8 @@ std::string writeIndexedPng(int width, int height, const std::vector<std::uint8_
     png_write_end(png, info);
   }
   png_destroy_write_struct(&png, &info);
-  return problem.empty() ? store(bytes, path) : problem;
+  if (!problem.empty()) return Failure{problem};
+  return store(bytes, path);
 }
 
 }  // namespace qor

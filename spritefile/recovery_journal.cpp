@@ -97,19 +97,18 @@ JournalReading readJournalFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fault(0, std::string("cannot be read: ") + std::strerror(errno));
   struct stat status {};
-  std::string text, problem;
-  if (::fstat(fd, &status) != 0) {
-    problem = std::string("cannot be read: ") + std::strerror(errno);
-  } else if (!S_ISREG(status.st_mode)) {
-    problem = "expected a regular file";
-  } else if (status.st_uid != ::geteuid()) {
-    problem = "expected a journal of this user's own";
-  } else {
-    problem = readToEnd(fd, static_cast<std::uint64_t>(kLargestJournal), "a recovery journal", text);
-  }
+  Result<std::string> text = Failure{"expected a regular file"};
+  if (::fstat(fd, &status) != 0)
+    text = Failure{std::string("cannot be read: ") + std::strerror(errno)};
+  else if (!S_ISREG(status.st_mode))
+    text = Failure{"expected a regular file"};
+  else if (status.st_uid != ::geteuid())
+    text = Failure{"expected a journal of this user's own"};
+  else
+    text = readToEnd(fd, static_cast<std::uint64_t>(kLargestJournal), "a recovery journal");
   ::close(fd);
-  if (!problem.empty()) return fault(0, problem);
-  return readJournal(text);
+  if (!text.ok()) return fault(0, text.reason());
+  return readJournal(text.value());
 }
 
 }  // namespace qor

@@ -17,11 +17,12 @@ std::uint32_t little32(std::string_view bytes, size_t at) {
 
 PictureReading readRgbaFile(const std::string& path, const SizeCheck& check) {
   PictureReading reading;
-  std::string bytes;
-  if (!readWholeFile(path, kLargestDecoding + (1 << 20), "a decoded picture", bytes).empty()) {
+  const Result<std::string> file = readWholeFile(path, kLargestDecoding + (1 << 20), "a decoded picture");
+  if (!file.ok()) {
     reading.fault = "expected a PNG, GIF or BMP picture that the browser can decode";
     return reading;
   }
+  const std::string& bytes = file.value();
   const size_t head = kRgbaFileMagic.size() + 12;
   if (bytes.size() < head || !bytes.starts_with(kRgbaFileMagic)) {
     reading.fault = "expected a whole decoded picture";

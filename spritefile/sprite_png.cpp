@@ -6,7 +6,7 @@
 
 namespace qor {
 
-std::string writeSpritePng(const Sprite& sprite, int scale, const std::string& path) {
+Result<> writeSpritePng(const Sprite& sprite, int scale, const std::string& path) {
   const int width = sprite.width * scale, height = sprite.height * scale;
   std::vector<std::uint8_t> indices;
   indices.reserve(static_cast<size_t>(width * height));

@@ -240,11 +240,10 @@ SpriteReading readSprite(std::string_view program) {
 }
 
 SpriteReading readSpriteFile(const std::string& path) {
-  std::string text;
   FileStamp stamp;
-  const std::string problem = readWholeFile(path, kLargestSpriteFile, "a sprite program", text, &stamp);
-  if (!problem.empty()) return fault(0, problem);
-  SpriteReading reading = readSprite(text);
+  const Result<std::string> text = readWholeFile(path, kLargestSpriteFile, "a sprite program", &stamp);
+  if (!text.ok()) return fault(0, text.reason());
+  SpriteReading reading = readSprite(text.value());
   reading.file = stamp;
   return reading;
 }

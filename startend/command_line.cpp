@@ -129,9 +129,8 @@ int writePicture(const CommandLine& line, std::ostream& err) {
     err << "qor: " << refused << "\n";
     return exit_status::kRefused;
   }
-  const std::string problem = writeSpritePng(reading.sprite, line.scale, line.picture);
-  if (!problem.empty()) {
-    err << "qor: " << printableName(line.picture) << ": " << problem << "\n";
+  if (const Result<> written = writeSpritePng(reading.sprite, line.scale, line.picture); !written.ok()) {
+    err << "qor: " << printableName(line.picture) << ": " << written.reason() << "\n";
     return exit_status::kFailed;
   }
   return exit_status::kDone;

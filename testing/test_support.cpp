@@ -56,7 +56,8 @@ int HeadlessRun::start() {
 void HeadlessRun::saveScreen(const std::string& name) const {
   Picture picture;
   render(machine.screen, picture);
-  writePng(picture, name + ".png");
+  if (const Result<> written = writePng(picture, name + ".png"); !written.ok())
+    std::fprintf(stderr, "cannot write %s.png: %s\n", name.c_str(), written.reason().c_str());
 }
 
 std::string textAt(const Screen& screen, int row, int from, int count) {

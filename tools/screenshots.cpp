@@ -58,9 +58,9 @@ bool shoot(const std::string& folder, const std::string& name, HeadlessBackend& 
   machine.run(qor::runProgram(machine, run));
   qor::Picture picture;
   qor::render(machine.screen, picture);
-  const std::string problem = qor::writePng(windowSized(picture), folder + "/" + name);
-  if (!problem.empty()) std::fprintf(stderr, "qor_screenshots: %s: %s\n", name.c_str(), problem.c_str());
-  return problem.empty();
+  const qor::Result<> written = qor::writePng(windowSized(picture), folder + "/" + name);
+  if (!written.ok()) std::fprintf(stderr, "qor_screenshots: %s: %s\n", name.c_str(), written.reason().c_str());
+  return written.ok();
 }
 
 // A 16 x 16 sprite, one letter a pixel: '.' black, 'g' grey, 'r' red, 'y' yellow, 'w' white.
@@ -87,7 +87,7 @@ bool writeIcon(const std::string& path, int size) {
       picture.pixels[static_cast<size_t>(y * size + x)] = palette[gridLine ? 8 : colour];
     }
   }
-  return qor::writePng(picture, path).empty();
+  return qor::writePng(picture, path).ok();
 }
 
 }  // namespace
