@@ -139,6 +139,14 @@ check_pitch() {
   [ "$pitch_x" -ge "$1" ] && [ "$pitch_y" -ge "$1" ] || fail "a cell pitch below $1 window pixels"
 }
 
+# Ctrl with $1 steps of the wheel (up when positive) over the middle of the window.
+wheel_zoom() {
+  local button=4 steps=$1
+  [ "$steps" -lt 0 ] && button=5 steps=$((-steps))
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW" | grep -E '^(WIDTH|HEIGHT)=')"
+  xdotool mousemove --window "$WINDOW" $((WIDTH / 2)) $((HEIGHT / 2)) keydown ctrl click --repeat "$steps" --delay 50 "$button" keyup ctrl
+}
+
 # Presses a mouse button at the first point, moves to the others in turn and lets go.
 mouse_stroke() {
   local button=$1
@@ -175,6 +183,7 @@ perform() {
       # shellcheck disable=SC2046
       xdotool mousemove --window "$WINDOW" $(cell_point "$1" "$2") click 1 ;;
     pitch) check_pitch "$1" ;;
+    zoom) wheel_zoom "$1" ;;
     rightclick | rightdrag) mouse_stroke 3 "$@" ;;
     resize) xdotool windowsize "$WINDOW" "$1" "$2" ;;
     hide) xdotool windowunmap --sync "$WINDOW" ;;

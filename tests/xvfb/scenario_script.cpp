@@ -154,6 +154,8 @@ void readInto(const std::filesystem::path& path, std::vector<Action>& actions, i
       check(action, n == 2, "a position, X and Y");
     else if (v == "cellclick")
       check(action, n == 2, "a cell, its column and row");
+    else if (v == "zoom")
+      check(action, n == 1 && std::atoi(action.words[0].c_str()) != 0, "a number of wheel steps, up or down");
     else if (v == "pitch")
       check(action, n == 1 && std::atoi(action.words[0].c_str()) > 0, "a number of window pixels");
     else if (v == "drag" || v == "rightdrag")

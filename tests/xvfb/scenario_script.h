@@ -40,8 +40,10 @@ namespace qor::scenario {
 //                   zoomed view shows it, found in a capture of the window
 //   pitch N         a capture of the window shows the CellGrid's cells at least N
 //                   window pixels apart, grid line included (the window only)
+//   zoom N          Ctrl with N steps of the mouse wheel over the middle of the window,
+//                   up for a positive N (the window only)
 //
-// Resize to wait and pitch concern only the window; the headless run takes no key for them. A
+// Resize to wait, pitch and zoom concern only the window; the headless run takes no key for them. A
 // close is the headless keyboard's close request; the headless run stops at a sigterm. A reload, an open or a
 // drop ends the run in the page and starts a new one in the same working folder, as
 // start does after the run's end, and so the headless run does too. A short pause separates two
