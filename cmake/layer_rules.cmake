@@ -4,7 +4,7 @@
 # longest folder its path starts with, and so does each header it includes; a layer
 # may always include its own folder. "*" allows every layer or every library.
 qor_layer_rule(machine)
-qor_layer_rule(spritefile USES machine LIBRARIES png gif)
+qor_layer_rule(spritefile USES machine LIBRARIES png gif jpeg webp)
 qor_layer_rule(editor USES spritefile machine)
 qor_layer_rule(startend USES editor spritefile machine)
 qor_layer_rule(platform/pacing USES machine)
@@ -26,6 +26,8 @@ qor_host_library(SDL2 "^SDL[._]" "^SDL2/")
 qor_host_library(X11 "^X11/")
 qor_host_library(png "^png[.]h$")
 qor_host_library(gif "^gif_lib[.]h$")
+qor_host_library(jpeg "^jpeglib[.]h$" "^jerror[.]h$")
+qor_host_library(webp "^webp/")
 qor_host_library(zlib "^zlib[.]h$")
 qor_host_library(emscripten "^emscripten[./]")
 qor_host_library(gtest "^gtest/" "^gmock/")

@@ -128,8 +128,8 @@ int main() {
       qor::Machine machine(backend);
       qor::Run run;
       run.recovery.claimsFile = true;
-      std::string notice;
-      if (next.file) refused = qor::openRun(*next.file, next.recover, run, decodedPicture, notice);
+      std::vector<std::string> notices;
+      if (next.file) refused = qor::openRun(*next.file, next.recover, run, decodedPicture, notices);
       if (refused.empty()) status = machine.run(qor::runProgram(machine, run));
       else status = qor::exit_status::kRefused;
     }

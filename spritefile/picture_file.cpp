@@ -3,7 +3,9 @@
 #include "spritefile/bmp_decoder.h"
 #include "spritefile/file_bytes.h"
 #include "spritefile/gif_decoder.h"
+#include "spritefile/jpeg_decoder.h"
 #include "spritefile/png_decoder.h"
+#include "spritefile/webp_decoder.h"
 
 namespace qor {
 namespace {
@@ -24,10 +26,12 @@ PictureReading readPicture(std::string_view bytes, const SizeCheck& check) {
     case PictureFormat::Png: return decodePng(bytes, both);
     case PictureFormat::Gif: return decodeGif(bytes, both);
     case PictureFormat::Bmp: return decodeBmp(bytes, both);
+    case PictureFormat::Jpeg: return decodeJpeg(bytes, both);
+    case PictureFormat::Webp: return decodeWebp(bytes, both);
     case PictureFormat::None: break;
   }
   PictureReading reading;
-  reading.fault = "expected a PNG, GIF or BMP picture";
+  reading.fault = "expected a " + std::string(kPictureFormats) + " picture";
   return reading;
 }
 

@@ -6,7 +6,7 @@
 
 namespace qor {
 
-// Decodes a PNG, GIF or BMP picture, told by its content, once its size is within the
+// Decodes a PNG, GIF, BMP, JPEG or WebP picture, told by its content, once its size is within the
 // decoding cap and check, when given, allows it.
 PictureReading readPicture(std::string_view bytes, const SizeCheck& check = {});
 

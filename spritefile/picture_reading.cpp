@@ -15,6 +15,8 @@ std::uint32_t littleEndian32(std::string_view bytes, size_t at) {
 PictureFormat pictureFormatOf(std::string_view start) {
   if (start.starts_with("\x89PNG\r\n\x1a\n")) return PictureFormat::Png;
   if (start.starts_with("GIF87a") || start.starts_with("GIF89a")) return PictureFormat::Gif;
+  if (start.starts_with("\xFF\xD8\xFF")) return PictureFormat::Jpeg;
+  if (start.starts_with("RIFF") && start.size() >= 12 && start.substr(8, 4) == "WEBP") return PictureFormat::Webp;
   // "BM", then a header size that one of the bitmap header versions has.
   if (start.starts_with("BM") && start.size() >= 18) {
     switch (littleEndian32(start, 14)) {

@@ -15,7 +15,10 @@ struct PictureReading {
   bool ok() const { return fault.empty(); }
 };
 
-enum class PictureFormat { None, Png, Gif, Bmp };
+enum class PictureFormat { None, Png, Gif, Bmp, Jpeg, Webp };
+
+// The formats read, as refusals name them ("expected a PNG, ... or WebP picture").
+inline constexpr std::string_view kPictureFormats = "PNG, GIF, BMP, JPEG or WebP";
 
 // The picture format that a file's first bytes announce; None for anything else,
 // sprite programs included.

@@ -19,7 +19,7 @@ PictureReading readRgbaFile(const std::string& path, const SizeCheck& check) {
   PictureReading reading;
   const Result<std::string> file = readWholeFile(path, kLargestDecoding + (1 << 20), "a decoded picture");
   if (!file.ok()) {
-    reading.fault = "expected a PNG, GIF or BMP picture that the browser can decode";
+    reading.fault = "expected a " + std::string(kPictureFormats) + " picture that the browser can decode";
     return reading;
   }
   const std::string& bytes = file.value();

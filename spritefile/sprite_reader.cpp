@@ -155,7 +155,7 @@ SpriteReading readOnce(std::string_view program, std::vector<Sprite>& agreed, in
       if ((static_cast<unsigned char>(ch) < 32 && ch != '\t') || ch == '\x7f') {
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(ch));
-        return fault(number, std::string("expected text, not binary data (byte ") + byte + ")");
+        return fault(number, std::string(kBinaryFault) + " (byte " + byte + ")");
       }
     if (text.size() > kLongestLine)
       return fault(number, "expected a line of at most " + std::to_string(kLongestLine) + " characters");

@@ -29,6 +29,9 @@ struct SpriteReading {
 // A sprite read is always one that its saved program reads back as.
 SpriteReading readSprite(std::string_view program);
 
+// The start of the refusal of bytes that are not text at all.
+inline constexpr std::string_view kBinaryFault = "expected text, not binary data";
+
 // The largest file read as a sprite program: far more than any save writes.
 inline constexpr std::uint64_t kLargestSpriteFile = 64 << 20;
 

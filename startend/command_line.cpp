@@ -12,6 +12,7 @@
 #include "machine/machine.h"
 #include "machine/printable_name.h"
 #include "machine/whole_file.h"
+#include "spritefile/file_bytes.h"
 #include "spritefile/form_export.h"
 #include "spritefile/picture_file.h"
 #include "spritefile/sprite_png.h"
@@ -68,10 +69,10 @@ int colourOf(const std::string& text) {
   return value <= 255 ? value : -1;
 }
 
-// The import's options into line.choices; "" or what is wrong with them.
+// The import's options into line.opening; "" or what is wrong with them.
 std::string readImportChoices(const char* names, const char* background, const char* dither, bool fit,
                               CommandLine& line) {
-  ImportChoices& choices = line.choices;
+  ImportChoices& choices = line.opening.choices;
   choices.fit = fit;
   if (names) {
     const std::string both = names;
@@ -104,14 +105,18 @@ int importPicture(const CommandLine& line, std::ostream& err) {
     err << "qor: " << printableName(line.program) << ": is the picture itself; the sprite program needs another name\n";
     return exit_status::kRefused;
   }
-  const PictureReading reading = readPictureFile(line.file);
-  const PictureImport import = reading.ok() ? spriteOfPicture(reading.picture, line.choices) : PictureImport{};
+  const ImportChoices& choices = line.opening.choices;
+  const PictureReading reading = readPictureFile(line.file, spriteSizeCheck(choices.fit));
+  const PictureImport import = reading.ok() ? spriteOfPicture(reading.picture, choices) : PictureImport{};
   if (!reading.ok() || !import.ok()) {
     err << "qor: " << printableName(line.file) << ": " << (reading.ok() ? import.fault : reading.fault) << "\n";
     return exit_status::kRefused;
   }
+  std::vector<std::string> notices;
+  const SpriteForm form = formOfPicture(import, line.opening.form, line.file, notices);
+  for (const std::string& notice : notices) err << "qor: " << notice << "\n";
   try {
-    writeWholeFile(line.program, formText(import.sprite, line.form));
+    writeWholeFile(line.program, formText(import.sprite, form));
   } catch (const FileError& error) {
     err << "qor: " << printableName(line.program) << ": " << error.reason() << "\n";
     return exit_status::kFailed;
@@ -203,9 +208,10 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     return wrong("--form and --png write two different things; one at a time");
   } else if (transparent && !form) {
     return wrong("--transparent goes with --form");
-  } else if (form && !import) {
+  } else if (form && !import && operands != 2 && (operands != 1 || png || scale || recover || discard)) {
+    return wrong("--form takes a sprite file and the sprite program to write, or a picture to open");
+  } else if (form && !import && operands == 2) {
     const std::optional<FormKind> kind = formNamed(form);
-    if (operands != 2) return wrong("--form takes a sprite file and the sprite program to write");
     line.action = CommandLine::Action::Convert;
     line.file = argv[optind];
     line.program = argv[optind + 1];
@@ -219,12 +225,19 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     line.action = CommandLine::Action::Import;
     line.file = argv[optind];
     line.program = argv[optind + 1];
-    if (form) line.form = {*formNamed(form), transparent};
+    if (form) line.opening.form = SpriteForm{*formNamed(form), transparent};
     if (const std::string problem = readImportChoices(names, background, dither, fit, line); !problem.empty())
       return wrong(problem);
-  } else if (importChoices) {
-    return wrong(std::string(names ? "--names" : background ? "--background" : dither ? "--dither" : "--fit") +
-                 " goes with --import");
+  } else if ((importChoices || form) && (operands != 1 || png || scale || recover || discard)) {
+    return wrong(std::string(names ? "--names" : background ? "--background" : dither ? "--dither" : fit ? "--fit" : "--form") +
+                 " goes with --import or a picture to open");
+  } else if (importChoices || form) {
+    // A picture opened in the editor, as --import would make its sprite.
+    line.file = argv[optind];
+    line.pictureOption = names ? "--names" : background ? "--background" : dither ? "--dither" : fit ? "--fit" : "--form";
+    if (form) line.opening.form = SpriteForm{*formNamed(form), transparent};
+    if (const std::string problem = readImportChoices(names, background, dither, fit, line); !problem.empty())
+      return wrong(problem);
   } else if (png) {
     if (operands != 2) return wrong("--png takes a sprite file and a PNG file");
     line.action = CommandLine::Action::Picture;
@@ -259,6 +272,8 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
 
 std::string usageText() {
   return "Usage: qor [FILE]\n"
+         "       qor IMAGE [--names X,Y] [--background N] [--dither none|ordered|diffusion]\n"
+         "                 [--fit] [--form F [--transparent]]\n"
          "       qor --png FILE OUT.png [--scale N]\n"
          "       qor --form pset|data|rle [--transparent] FILE OUT.bas\n"
          "       qor --import IMAGE OUT.bas [--names X,Y] [--background N]\n"
@@ -269,21 +284,23 @@ std::string usageText() {
          "\n"
          "  FILE             open the sprite program FILE in the editor; when there is no\n"
          "                   such file, the dialog offers FILE as the file to save; a PNG,\n"
-         "                   GIF or BMP picture opens as a sprite to save as FILE.bas\n"
+         "                   GIF, BMP, JPEG or WebP picture opens as a sprite to save as\n"
+         "                   FILE.bas, made as --import makes it, with its options\n"
          "  --png FILE OUT   write the sprite of FILE as an indexed PNG, with no window\n"
          "  --scale N        with --png: each sprite pixel as N x N pixels (1 to 64)\n"
          "  --form F FILE OUT  write the sprite of FILE to OUT as a program of the form F:\n"
          "                   pset (a line a pixel), data (a colour a pixel in DATA) or rle\n"
-         "                   (runs along each row in DATA), with no window; with --import,\n"
-         "                   the form OUT is written in (pset without it)\n"
+         "                   (runs along each row in DATA), with no window; with --import\n"
+         "                   or IMAGE, the form the sprite is written in (without it,\n"
+         "                   pset, transparent for a picture with transparent pixels)\n"
          "  --transparent    with --form: no mode line and no background fill, the\n"
          "                   background colour's pixels left as the screen has them\n"
          "  --import IMAGE OUT  write the picture IMAGE as the sprite program OUT, with\n"
          "                   no window\n"
-         "  --names X,Y      with --import: the position variables' names\n"
-         "  --background N   with --import: the background colour (0 to 255)\n"
-         "  --dither WAY     with --import: none, ordered or diffusion\n"
-         "  --fit            with --import: shrink a picture larger than 60 x 42\n"
+         "  --names X,Y      with --import or IMAGE: the position variables' names\n"
+         "  --background N   with --import or IMAGE: the background colour (0 to 255)\n"
+         "  --dither WAY     with --import or IMAGE: none, ordered or diffusion\n"
+         "  --fit            with --import or IMAGE: shrink a picture larger than 60 x 42\n"
          "  --recover        list the unsaved changes of runs that ended unexpectedly\n"
          "  --recover FILE   open those of FILE in the editor, to be saved to FILE\n"
          "  --discard FILE   drop those of FILE\n"
@@ -309,7 +326,7 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
       for (const std::string_view text : keysHelpLines()) out << text << "\n";
       return exit_status::kDone;
     case CommandLine::Action::Version: out << "qor " QOR_VERSION "\n"; return exit_status::kDone;
-    case CommandLine::Action::Wrong: err << "qor: " << line.wrong << "\n" << usageText(); return exit_status::kRefused;
+    case CommandLine::Action::Wrong: err << "qor: " << line.wrong << "\n" << kMoreHelp; return exit_status::kRefused;
     case CommandLine::Action::Picture: return writePicture(line, err);
     case CommandLine::Action::Convert: return convertForm(line.file, line.program, line.form, err);
     case CommandLine::Action::Import: return importPicture(line, err);
@@ -327,10 +344,15 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
   Run run;
   run.recovery.claimsFile = true;
   if (!line.file.empty()) {
-    std::string notice;
+    if (!line.pictureOption.empty() && pictureFormatOf(fileStart(line.file, 32)) == PictureFormat::None) {
+      err << "qor: " << line.pictureOption << " goes with --import or a picture to open, and "
+          << printableName(line.file) << " is not a picture\n" << kMoreHelp;
+      return exit_status::kRefused;
+    }
+    std::vector<std::string> notices;
     const std::string refused =
-        openRun(line.file, line.action == CommandLine::Action::Recover, run, readPictureFile, notice);
-    if (!notice.empty()) err << "qor: " << notice << "\n";
+        openRun(line.file, line.action == CommandLine::Action::Recover, run, readPictureFile, notices, line.opening);
+    for (const std::string& notice : notices) err << "qor: " << notice << "\n";
     if (!refused.empty()) {
       err << "qor: " << refused << "\n";
       return exit_status::kRefused;

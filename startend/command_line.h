@@ -23,8 +23,10 @@ struct CommandLine {
   std::string picture;  // Picture: the PNG to write
   int scale = 1;        // Picture: screen pixels across one sprite pixel
   std::string program;  // Convert, Import: the sprite program to write
-  SpriteForm form;      // Convert, Import: the form to write it in
-  ImportChoices choices;  // Import: how the picture becomes a sprite
+  SpriteForm form;      // Convert: the form to write it in
+  PictureOpening opening;  // Import, and Edit of a picture: how it becomes a sprite
+  // Edit: the first import option given ("--fit"), which needs file to be a picture.
+  std::string pictureOption;
   std::string wrong;    // Wrong: what is wrong with it
   bool arrowKeys = false;  // Edit: the arrow keys move the Cursor as the keypad's do
   bool zoomedView = false;  // Edit: the run starts in the zoomed view
@@ -34,6 +36,9 @@ CommandLine parseCommandLine(int argc, char* argv[]);
 
 // The usage, ended by a line end.
 std::string usageText();
+
+// What follows the one line that says what is wrong with a command line.
+inline constexpr const char* kMoreHelp = "Try qor --help for more.\n";
 
 // Opens the window for a run; nothing, with error set to the sentence saying why
 // ("cannot open a window on :1: ..."), when there is none.

@@ -36,21 +36,40 @@ bool startWith(const Sprite& sprite, SpriteForm form, const std::string& name, R
 }
 
 std::string preparePictureRun(const std::string& file, const std::string& content, Run& run,
-                              const PictureReader& readPicture) {
+                              const PictureReader& readPicture, const PictureOpening& opening,
+                              std::vector<std::string>* notices) {
   const std::string spriteFile = spriteFileNameOf(file);
   const std::string name = cp866::fromUtf8(spriteFile);
   if (exists(spriteFile) || spriteFile == file)
     return spriteFile + " exists: open it with qor " + spriteFile + ", or import to another name with qor --import " +
            file + " OTHER.bas";
-  const PictureReading reading = readPicture(content, {});
+  const PictureReading reading = readPicture(content, spriteSizeCheck(opening.choices.fit));
   if (!reading.ok()) return printableName(file) + ": " + reading.fault;
-  const PictureImport import = spriteOfPicture(reading.picture, {});
+  const PictureImport import = spriteOfPicture(reading.picture, opening.choices);
   if (!import.ok()) return printableName(file) + ": " + import.fault;
-  if (!startWith(import.sprite, RunParameters{}.form, name, run)) return printableName(spriteFile) + ": expected a file that can be written, to save the sprite";
+  std::vector<std::string> lines;
+  const SpriteForm form = formOfPicture(import, opening.form, file, lines);
+  if (notices) *notices = std::move(lines);
+  if (!startWith(import.sprite, form, name, run)) return printableName(spriteFile) + ": expected a file that can be written, to save the sprite";
   return "";
 }
 
 }  // namespace
+
+SpriteForm formOfPicture(const PictureImport& import, const std::optional<SpriteForm>& chosen, const std::string& file,
+                         std::vector<std::string>& notices) {
+  SpriteForm form = chosen ? *chosen : RunParameters{}.form;
+  if (!chosen && import.transparentPixels) {
+    form.transparent = true;
+    notices.push_back(printableName(file) + ": its transparent pixels stay undrawn: the sprite program takes the " +
+                      std::string(formName(form.kind)) + " transparent form");
+  }
+  if (import.undrawnOpaque > 0)
+    notices.push_back(printableName(file) + ": " + std::to_string(import.undrawnOpaque) +
+                      " opaque pixels have the background colour " + std::to_string(import.sprite.background) +
+                      ", which the transparent forms leave undrawn too");
+  return form;
+}
 
 std::string refusalOf(const std::string& file, const SpriteReading& reading) {
   return printableName(file) + (reading.line > 0 ? ":" + std::to_string(reading.line) : "") + ": " + cp866::toUtf8(reading.fault);
@@ -69,12 +88,14 @@ std::string fileNameRefusal(const std::string& file) {
   return "";
 }
 
-std::string prepareRun(const std::string& file, Run& run, const PictureReader& readPicture) {
-  return prepareRunFrom(file, file, run, readPicture);
+std::string prepareRun(const std::string& file, Run& run, const PictureReader& readPicture,
+                       const PictureOpening& opening, std::vector<std::string>* notices) {
+  return prepareRunFrom(file, file, run, readPicture, opening, notices);
 }
 
 std::string prepareRunFrom(const std::string& file, const std::string& content, Run& run,
-                           const PictureReader& readPicture) {
+                           const PictureReader& readPicture, const PictureOpening& opening,
+                           std::vector<std::string>* notices) {
   if (std::string refused = fileNameRefusal(file); !refused.empty()) return refused;
   const std::string name = cp866::fromUtf8(file);
   if (!exists(content)) {
@@ -82,8 +103,10 @@ std::string prepareRunFrom(const std::string& file, const std::string& content, 
     return "";
   }
   if (pictureFormatOf(fileStart(content, 32)) != PictureFormat::None)
-    return preparePictureRun(file, content, run, readPicture);
+    return preparePictureRun(file, content, run, readPicture, opening, notices);
   const SpriteReading reading = readSpriteFile(content);
+  if (!reading.ok() && reading.fault.starts_with(kBinaryFault))
+    return printableName(file) + ": expected a sprite program or a " + std::string(kPictureFormats) + " picture";
   if (!reading.ok()) return refusalOf(file, reading);
   if (!startWith(reading.sprite, reading.form, name, run)) return printableName(file) + ": expected a file that can be written, to save it again";
   run.openedFile = reading.file;

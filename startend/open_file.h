@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
+#include "spritefile/picture_import.h"
 #include "spritefile/picture_reading.h"
 #include "spritefile/sprite_reader.h"
 
@@ -12,17 +15,35 @@ namespace qor {
 // decoders, or the page's.
 using PictureReader = std::function<PictureReading(const std::string& path, const SizeCheck& check)>;
 
+// How a picture becomes a sprite, in the editor as with --import: the import's choices
+// and the form its saves write; with none chosen, the default form, or its transparent
+// form for a picture with transparent pixels.
+struct PictureOpening {
+  ImportChoices choices;
+  std::optional<SpriteForm> form;
+};
+
+// The form a picture's sprite is written in, and the lines that tell what a person may
+// not expect (each without "qor: "): the transparent form taken for a picture with
+// transparent pixels, and how many opaque pixels the transparent forms leave undrawn.
+SpriteForm formOfPicture(const PictureImport& import, const std::optional<SpriteForm>& chosen, const std::string& file,
+                         std::vector<std::string>& notices);
+
 // Makes ready a run that opens file: an existing file is read into the run's size,
 // names, form, BackgroundColour, start sprite and OutputFileName; for a name with no file
-// behind it the dialog runs with it as the default file name. A PNG, GIF or BMP
-// picture (told by its content) is read with readPicture and mapped onto the palette,
-// to be saved as the file of its name with the extension .bas, which must not exist
-// yet. Returns "" or the refusal, "FILE:LINE: expected ...".
-std::string prepareRun(const std::string& file, Run& run, const PictureReader& readPicture);
+// behind it the dialog runs with it as the default file name. A PNG, GIF, BMP, JPEG or
+// WebP picture (told by its content) is read with readPicture and made a sprite as
+// opening says, to be saved as the file of its name with the extension .bas, which
+// must not exist yet; notices, when given, get formOfPicture's lines. Bytes that are
+// neither text nor a picture are refused as such. Returns "" or the refusal,
+// "FILE:LINE: expected ...".
+std::string prepareRun(const std::string& file, Run& run, const PictureReader& readPicture,
+                       const PictureOpening& opening = {}, std::vector<std::string>* notices = nullptr);
 // As prepareRun, for a file given from outside whose bytes are at content, before
 // (or instead of) their place as file in the folder.
 std::string prepareRunFrom(const std::string& file, const std::string& content, Run& run,
-                           const PictureReader& readPicture);
+                           const PictureReader& readPicture, const PictureOpening& opening = {},
+                           std::vector<std::string>* notices = nullptr);
 
 // "" when file is a name that a run may open, otherwise the refusal.
 std::string fileNameRefusal(const std::string& file);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "startend/open_file.h"
@@ -8,9 +9,9 @@ namespace qor {
 
 // Makes run ready to edit file, as `qor FILE` and the page open it: the file read and
 // claimed (prepareRun, then claimFile), or with recover the newest journal of an ended
-// run on it (prepareRecovery). Returns "" or the refusal; notice is what the claim
-// has to tell.
+// run on it (prepareRecovery); a picture becomes a sprite as opening says. Returns ""
+// or the refusal; notices get the lines the picture's sprite and the claim have to tell.
 std::string openRun(const std::string& file, bool recover, Run& run, const PictureReader& readPicture,
-                    std::string& notice);
+                    std::vector<std::string>& notices, const PictureOpening& opening = {});
 
 }  // namespace qor

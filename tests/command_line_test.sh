@@ -1,6 +1,6 @@
 #!/bin/sh
 # The real qor binary with no display: --help and --version print and succeed, a wrong
-# option gets the usage on standard error and status 2, a refused file gets one line
+# option gets one line and the way to the help on standard error and status 2, a refused file gets one line
 # before any window is tried, --png writes an indexed PNG and --form converts.
 set -u
 qor=$1
@@ -25,7 +25,7 @@ run --bogus
 [ "$status" -eq 2 ] || fail "--bogus: status $status"
 [ ! -s "$work/out" ] || fail "--bogus wrote to standard output"
 [ "$(head -1 "$work/err")" = "qor: unknown option --bogus" ] || fail "--bogus said: $(cat "$work/err")"
-grep -q '^Usage: qor' "$work/err" || fail "--bogus gave no usage"
+[ "$(tail -1 "$work/err")" = "Try qor --help for more." ] || fail "--bogus gave no way to the help"
 
 printf 'SCREEN 13\r\nline (x,y)-( 15 +x, 7 +y), 0 ,bf\r\nPSET ( 16 +x, 0 +y), 3 \r\n' >"$work/cat.bas"
 cp "$work/cat.bas" "$work/before.bas"

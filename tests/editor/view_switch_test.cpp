@@ -131,7 +131,7 @@ TEST(ViewSwitch, ViewOption) {
         std::pair{std::vector<std::string>{"--view", "zoomed", "--png", "a.bas", "b.png"}, "--view goes with editing"}}) {
     const Qor wrong(arguments);
     EXPECT_EQ(wrong.status, 2);
-    EXPECT_EQ(wrong.err, "qor: " + std::string(why) + "\n" + usageText());
+    EXPECT_EQ(wrong.err, "qor: " + std::string(why) + "\nTry qor --help for more.\n");
   }
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
+#include <set>
 
 #include "machine/palette.h"
 #include "spritefile/palette_mapping.h"
@@ -178,12 +180,13 @@ TEST(PictureImport, BackgroundAndNamesComeFromTheChoicesTheTagOrThePicture) {
   RgbaPicture picture = flat(3, 2, defaultPalette256()[4]);
   setPixel(picture, 0, 0, defaultPalette256()[2]);
   setPixel(picture, 1, 0, defaultPalette256()[2]);
-  setPixel(picture, 2, 0, {0, 0, 0}, 0);
+  setPixel(picture, 2, 0, defaultPalette256()[2]);
   setPixel(picture, 2, 1, defaultPalette256()[1]);
+  // With no transparent pixel: 2 and 4 are as frequent, and the lower wins.
   PictureImport plain = spriteOfPicture(picture, {});
   ASSERT_TRUE(plain.ok()) << plain.fault;
-  // 2 and 4 are as frequent: the lower wins, and the transparent pixel takes it.
   EXPECT_EQ(plain.sprite, (Sprite{3, 2, "x", "y", 2, {2, 2, 2, 4, 4, 1}}));
+  setPixel(picture, 2, 0, {0, 0, 0}, 0);
   picture.tag = "background=4;x=left;y=top";
   EXPECT_EQ(spriteOfPicture(picture, {}).sprite, (Sprite{3, 2, "left", "top", 4, {2, 2, 4, 4, 4, 1}}));
   ImportChoices choices;
@@ -215,6 +218,73 @@ TEST(PictureImport, RefusesPicturesThatCannotBeSprites) {
     const PictureImport import = spriteOfPicture(flat(c.width, c.height, {1, 2, 3}), c.choices);
     EXPECT_EQ(import.fault, c.fault) << c.width << " x " << c.height;
   }
+}
+
+}  // namespace
+}  // namespace qor::test
+
+namespace qor::test {
+namespace {
+
+// The background a picture with transparent pixels takes, found the long way: of the
+// indices no opaque pixel has, the one whose nearest opaque colour is farthest.
+int farthestUnused(const std::set<int>& used) {
+  int best = -1;
+  double farthest = -1;
+  for (int c = 0; c < 256; ++c) {
+    if (used.count(c)) continue;
+    double nearest = 1e9;
+    for (const int u : used) nearest = std::min(nearest, distance2(oklabOf(defaultPalette256()[c]), oklabOf(defaultPalette256()[u])));
+    if (nearest > farthest) farthest = nearest, best = c;
+  }
+  return best;
+}
+
+TEST(PictureImport, TransparentPixelsTakeABackgroundNoOpaquePixelHas) {
+  struct Case {
+    std::string name;
+    std::vector<int> opaque;  // the palette colour of each opaque pixel; the rest are transparent
+    std::optional<int> chosen;
+    int background;  // -1: farthestUnused of the opaque colours
+    int undrawn;
+    bool held = false;  // the picture holds its indices (colours 0 and 16, both black, apart)
+  };
+  std::vector<int> all(256);
+  for (int i = 0; i < 256; ++i) all[i] = i;
+  std::vector<int> allAndMore = all;
+  allAndMore.insert(allAndMore.end(), {43, 43});
+  const Case cases[] = {
+      {"an orange coin", {43, 43, 42, 6, 0}, {}, -1, 0},
+      {"greys", {7, 8, 15, 24, 31}, {}, -1, 0},
+      {"nothing opaque", {}, {}, 0, 0},
+      {"every colour: the most frequent", allAndMore, {}, 43, 3, true},
+      {"--background wins", {43, 43, 42}, 43, 43, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Row by row, 20 a row; the transparent pixels' own colour is junk.
+    const int count = static_cast<int>(c.opaque.size()), height = (count + 3) / 20 + 1;
+    RgbaPicture picture = flat(20, height, {255, 0, 255}, 0);
+    for (int i = 0; i < count; ++i) setPixel(picture, i % 20, i / 20, defaultPalette256()[c.opaque[i]]);
+    if (c.held) {
+      picture.indices.assign(picture.rgba.size() / 4, 0);
+      std::copy(c.opaque.begin(), c.opaque.end(), picture.indices.begin());
+    }
+    ImportChoices choices;
+    choices.background = c.chosen;
+    const PictureImport import = spriteOfPicture(picture, choices);
+    ASSERT_TRUE(import.ok()) << import.fault;
+    const int background = c.background >= 0 ? c.background : farthestUnused({c.opaque.begin(), c.opaque.end()});
+    EXPECT_EQ(import.sprite.background, background);
+    EXPECT_TRUE(import.transparentPixels);
+    EXPECT_EQ(import.undrawnOpaque, c.undrawn);
+    for (int i = count; i < 20 * height; ++i) EXPECT_EQ(import.sprite.pixels[i], background);
+  }
+  // Without transparent pixels the most frequent colour stays, and nothing is told.
+  const PictureImport opaque = spriteOfPicture(flat(2, 2, defaultPalette256()[43]), {});
+  EXPECT_EQ(opaque.sprite.background, 43);
+  EXPECT_FALSE(opaque.transparentPixels);
+  EXPECT_EQ(opaque.undrawnOpaque, 0);
 }
 
 }  // namespace

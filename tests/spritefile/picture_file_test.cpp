@@ -251,8 +251,8 @@ TEST(PictureFile, BrokenTruncatedUnknownEmptyAndHugePicturesAreRefused) {
   const Case cases[] = {
       {"truncated PNG", png.substr(0, png.size() / 2), "expected a whole PNG picture (the file ends before the picture does)"},
       {"PNG with a broken CRC", badCrc, "expected a whole PNG picture (IDAT: "},
-      {"text", "SCREEN 13\r\n", "expected a PNG, GIF or BMP picture"},
-      {"nothing", "", "expected a PNG, GIF or BMP picture"},
+      {"text", "SCREEN 13\r\n", "expected a PNG, GIF, BMP, JPEG or WebP picture"},
+      {"nothing", "", "expected a PNG, GIF, BMP, JPEG or WebP picture"},
       {"PNG of no pixels", headerOnlyPng(0, 5), "expected a picture of at least one pixel"},
       {"PNG of 4097 x 4096", headerOnlyPng(4097, 4096), "expected a picture that decodes into at most 64 MiB, not 4097 x 4096 pixels"},
       {"truncated GIF", gif.substr(0, 40), "expected a whole GIF picture (the file ends before the picture does)"},

@@ -1,9 +1,19 @@
 #include "tests/spritefile/test_pictures.h"
 
 #include <png.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "machine/palette.h"
@@ -62,18 +72,111 @@ std::string runLengthRow(std::vector<std::uint8_t>& row, bool four, bool skip) {
 
 }  // namespace
 
-std::string pngOfPicture(const TestPicture& picture) {
+namespace {
+
+std::string pngWith(const TestPicture& picture, png_uint_32 format, const void* pixels, const void* colourMap = nullptr,
+                    int colours = 0) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(picture.width);
   image.height = static_cast<png_uint_32>(picture.height);
-  image.format = PNG_FORMAT_RGBA;
+  image.format = format;
+  image.colormap_entries = static_cast<png_uint_32>(colours);
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgba.data(), 0, nullptr)) return "";
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colourMap)) return "";
   std::string bytes(size, '\0');
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.rgba.data(), 0, nullptr)) return "";
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, colourMap)) return "";
   bytes.resize(size);
+  return bytes;
+}
+
+}  // namespace
+
+std::string pngOfPicture(const TestPicture& picture) { return pngWith(picture, PNG_FORMAT_RGBA, picture.rgba.data()); }
+
+std::string greyAlphaPngOf(const TestPicture& picture) {
+  std::vector<std::uint8_t> pixels;
+  for (size_t i = 0; i < picture.rgba.size(); i += 4) pixels.insert(pixels.end(), {picture.rgba[i], picture.rgba[i + 3]});
+  return pngWith(picture, PNG_FORMAT_GA, pixels.data());
+}
+
+std::string palettePngOf(const TestPicture& picture) {
+  std::vector<std::array<std::uint8_t, 4>> colours;
+  std::vector<std::uint8_t> indices;
+  for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+    const std::array<std::uint8_t, 4> c{picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2], picture.rgba[i + 3]};
+    size_t at = std::find(colours.begin(), colours.end(), c) - colours.begin();
+    if (at == colours.size()) colours.push_back(c);
+    indices.push_back(static_cast<std::uint8_t>(at));
+  }
+  return pngWith(picture, PNG_FORMAT_RGBA_COLORMAP, indices.data(), colours.data(), static_cast<int>(colours.size()));
+}
+
+std::string jpegOf(const TestPicture& picture, int quality, bool progressive) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(picture.width);
+  info.image_height = static_cast<JDIMENSION>(picture.height);
+  info.input_components = 4;
+  info.in_color_space = JCS_EXT_RGBA;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<std::uint8_t*>(&picture.rgba[static_cast<size_t>(info.next_scanline) * picture.width * 4]);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return bytes;
+}
+
+std::string webpOf(const TestPicture& picture, bool lossless, int quality) {
+  std::uint8_t* output = nullptr;
+  const int stride = picture.width * 4;
+  const size_t size = lossless ? WebPEncodeLosslessRGBA(picture.rgba.data(), picture.width, picture.height, stride, &output)
+                               : WebPEncodeRGBA(picture.rgba.data(), picture.width, picture.height, stride,
+                                                static_cast<float>(quality), &output);
+  std::string bytes(reinterpret_cast<const char*>(output), size);
+  WebPFree(output);
+  return bytes;
+}
+
+std::string animatedWebpOf(const std::vector<TestPicture>& frames) {
+  WebPAnimEncoderOptions options;
+  WebPAnimEncoderOptionsInit(&options);
+  WebPAnimEncoder* encoder = WebPAnimEncoderNew(frames[0].width, frames[0].height, &options);
+  WebPConfig config;
+  WebPConfigInit(&config);
+  config.lossless = 1;
+  int time = 0;
+  for (const TestPicture& frame : frames) {
+    WebPPicture picture;
+    WebPPictureInit(&picture);
+    picture.use_argb = 1;
+    picture.width = frame.width;
+    picture.height = frame.height;
+    WebPPictureImportRGBA(&picture, frame.rgba.data(), frame.width * 4);
+    WebPAnimEncoderAdd(encoder, &picture, time, &config);
+    WebPPictureFree(&picture);
+    time += 100;
+  }
+  WebPAnimEncoderAdd(encoder, nullptr, time, nullptr);
+  WebPData data;
+  WebPDataInit(&data);
+  WebPAnimEncoderAssemble(encoder, &data);
+  std::string bytes(reinterpret_cast<const char*>(data.bytes), data.size);
+  WebPDataClear(&data);
+  WebPAnimEncoderDelete(encoder);
   return bytes;
 }
 

@@ -14,6 +14,16 @@ struct TestPicture {
 
 // The picture as an 8-bit RGBA PNG, written by libpng.
 std::string pngOfPicture(const TestPicture& picture);
+// The picture as a grey and alpha PNG (its red channel as the grey).
+std::string greyAlphaPngOf(const TestPicture& picture);
+// The picture as a palette PNG with tRNS: its colours (at most 256) in the palette.
+std::string palettePngOf(const TestPicture& picture);
+// The picture as a JPEG of the quality, baseline or progressive (alpha left out).
+std::string jpegOf(const TestPicture& picture, int quality, bool progressive);
+// The picture as a WebP, lossless or lossy of the quality.
+std::string webpOf(const TestPicture& picture, bool lossless, int quality = 80);
+// An animated WebP of the frames, lossless, each shown for 100 ms.
+std::string animatedWebpOf(const std::vector<TestPicture>& frames);
 
 // How a BMP is stored: its header's size (12 core, 40 info, 52 and 56 the info header
 // with masks, 108 version 4, 124 version 5, 16 and 64 OS/2's), its bits a pixel, its

@@ -40,7 +40,7 @@ TEST(CommandLine, HelpAndVersionPrintAndOpenNoWindow) {
   EXPECT_FALSE(version.windowOpened);
 }
 
-TEST(CommandLine, WrongUseGetsTheUsageOnStandardErrorAndStatus2) {
+TEST(CommandLine, WrongUseGetsOneLineAndTheHelpsNameOnStandardErrorAndStatus2) {
   struct Case {
     std::vector<std::string> arguments;
     std::string first;
@@ -55,8 +55,8 @@ TEST(CommandLine, WrongUseGetsTheUsageOnStandardErrorAndStatus2) {
       {{"--scale", "2", "a.bas"}, "qor: --scale goes with --png"},
       {{"--png", "a.bas", "b.png", "--scale"}, "qor: --scale needs a value"},
       {{"--form", "gif", "a.bas", "b.bas"}, "qor: --form takes pset, data or rle"},
-      {{"--form", "data", "a.bas"}, "qor: --form takes a sprite file and the sprite program to write"},
-      {{"--form", "rle", "a.bas", "b.bas", "c.bas"}, "qor: --form takes a sprite file and the sprite program to write"},
+      {{"--form", "data", "a.bas"}, "qor: --form goes with --import or a picture to open, and a.bas is not a picture"},
+      {{"--form", "rle", "a.bas", "b.bas", "c.bas"}, "qor: --form takes a sprite file and the sprite program to write, or a picture to open"},
       {{"--form", "rle", "a.bas", ""}, "qor: an empty file name"},
       {{"--png", "a.bas", ""}, "qor: an empty file name"},
       {{"--png", "a.bas", "b.png", "--scale", "2", "--scale", "3"}, "qor: --scale given twice"},
@@ -70,14 +70,14 @@ TEST(CommandLine, WrongUseGetsTheUsageOnStandardErrorAndStatus2) {
   for (const Case& c : cases) {
     const Qor qor(c.arguments);
     EXPECT_EQ(qor.status, 2) << c.first;
-    EXPECT_EQ(qor.err, c.first + "\n" + usageText());
+    EXPECT_EQ(qor.err, c.first + "\nTry qor --help for more.\n");
     EXPECT_EQ(qor.out, "");
     EXPECT_FALSE(qor.windowOpened);
   }
   for (const char* scale : {"0", "65", "x", "-1", "1.5", "007", ""}) {
     const Qor qor({"--png", "a.bas", "b.png", "--scale", scale});
     EXPECT_EQ(qor.status, 2) << scale;
-    EXPECT_EQ(qor.err, "qor: --scale takes a whole number from 1 to 64\n" + usageText()) << scale;
+    EXPECT_EQ(qor.err, "qor: --scale takes a whole number from 1 to 64\nTry qor --help for more.\n") << scale;
   }
 }
 
@@ -89,11 +89,13 @@ TEST(CommandLine, RefusedFilesOpenNoWindowAndStayUntouched) {
     std::string contents;  // "" with folder: a folder of that name
     bool folder;
     std::string message;  // after "qor: FILE"
+    std::string opening = message;  // the same for qor FILE, which also opens pictures
   };
   const std::string head = "SCREEN 13\r\nline (x,y)-( 15 +x, 7 +y), 0 ,bf\r\n";
   const Case cases[] = {
       {"a folder", "", true, ": expected a file, not a folder"},
-      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9), false, ":1: expected text, not binary data (byte 0x7F)"},
+      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9), false, ":1: expected text, not binary data (byte 0x7F)",
+       ": expected a sprite program or a PNG, GIF, BMP, JPEG or WebP picture"},
       {"empty", "", false, ":1: expected SCREEN 13"},
       {"a pixel outside", head + "PSET ( 16 +x, 0 +y), 3 \r\n", false,
        ":3: expected a pixel inside the 16 x 8 sprite, not (16, 0)"},
@@ -115,7 +117,7 @@ TEST(CommandLine, RefusedFilesOpenNoWindowAndStayUntouched) {
     for (const bool picture : {false, true}) {
       const Qor qor = picture ? Qor({"--png", path, folder.file("cat.png")}) : Qor({path});
       EXPECT_EQ(qor.status, 2) << c.what;
-      EXPECT_EQ(qor.err, "qor: " + path + c.message + "\n") << c.what;
+      EXPECT_EQ(qor.err, "qor: " + path + (picture ? c.message : c.opening) + "\n") << c.what;
       EXPECT_FALSE(qor.windowOpened) << c.what;
       EXPECT_FALSE(fs::exists(folder.file("cat.png"))) << c.what;
     }
@@ -189,7 +191,7 @@ TEST(CommandLine, KeysTableAndArrowKeys) {
   }
   const Qor wrong({"--arrow-keys", "--png", "a.bas", "b.png"});
   EXPECT_EQ(wrong.status, 2);
-  EXPECT_EQ(wrong.err, "qor: --arrow-keys goes with editing\n" + usageText());
+  EXPECT_EQ(wrong.err, "qor: --arrow-keys goes with editing\nTry qor --help for more.\n");
 }
 
 // An indexed PNG decoded by libpng: the palette and the index of every pixel.

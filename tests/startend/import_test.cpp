@@ -10,7 +10,10 @@
 #include "spritefile/picture_file.h"
 #include "spritefile/picture_import.h"
 #include "testing/command_line_run.h"
+#include "spritefile/sprite_reader.h"
 #include "testing/test_support.h"
+#include "tests/spritefile/basic_interpreter.h"
+#include "tests/spritefile/test_pictures.h"
 
 namespace qor::test {
 namespace {
@@ -94,7 +97,7 @@ TEST(Import, ChoicesOverrideTheTagAndShrinkOrDither) {
   }
 }
 
-TEST(Import, WrongUseGetsTheUsageAndStatus2) {
+TEST(Import, WrongUseGetsOneLineAndStatus2) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--import", "a.png"}, "qor: --import takes a picture and a sprite file"},
       {{"--import", "a.png", "b.bas", "c"}, "qor: --import takes a picture and a sprite file"},
@@ -105,14 +108,16 @@ TEST(Import, WrongUseGetsTheUsageAndStatus2) {
       {{"--import", "a.png", "b.bas", "--background", "-1"}, "qor: --background takes a colour from 0 to 255"},
       {{"--import", "a.png", "b.bas", "--dither", "floyd"}, "qor: --dither takes none, ordered or diffusion"},
       {{"--import", "a.png", "b.bas", "--scale", "2"}, "qor: --scale goes with --png"},
-      {{"--fit", "a.png"}, "qor: --fit goes with --import"},
-      {{"--png", "a.bas", "b.png", "--dither", "none"}, "qor: --dither goes with --import"},
+      {{"--fit", "a.png"}, "qor: --fit goes with --import or a picture to open, and a.png is not a picture"},
+      {{"--fit"}, "qor: --fit goes with --import or a picture to open"},
+      {{"--png", "a.bas", "b.png", "--fit"}, "qor: --fit goes with --import or a picture to open"},
+      {{"--png", "a.bas", "b.png", "--dither", "none"}, "qor: --dither goes with --import or a picture to open"},
       {{"--png", "--import", "a.png", "b.bas"}, "qor: --png and --import go one at a time"},
   };
   for (const auto& [arguments, first] : cases) {
     const Qor qor(arguments);
     EXPECT_EQ(qor.status, 2) << first;
-    EXPECT_EQ(qor.err, first + "\n" + usageText());
+    EXPECT_EQ(qor.err, first + "\nTry qor --help for more.\n");
     EXPECT_FALSE(qor.windowOpened);
   }
 }
@@ -122,12 +127,12 @@ TEST(Import, RefusalsWriteNothing) {
   const std::string out = folder.file("out.bas"), text = folder.file("text.png"), big = folder.file("big.bmp");
   writeFile(text, "SCREEN 13\r\n");
   std::string bmp = readFile(kPictures + "picture.bmp");
-  bmp[18] = 61;  // 61 pixels wide, and the file too short for them
+  bmp[18] = 60;  // 60 pixels wide, and the file too short for them
   writeFile(big, bmp);
   const std::string picture = folder.file("picture.png");
   fs::copy_file(kPictures + "picture.png", picture);
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--import", text, out}, "qor: " + text + ": expected a PNG, GIF or BMP picture"},
+      {{"--import", text, out}, "qor: " + text + ": expected a PNG, GIF, BMP, JPEG or WebP picture"},
       {{"--import", folder.file("none.png"), out}, "qor: " + folder.file("none.png") + ": cannot be read: No such file or directory"},
       {{"--import", folder.path.string(), out}, "qor: " + folder.path.string() + ": expected a file, not a folder"},
       {{"--import", big, out}, "qor: " + big + ": expected a whole BMP picture"},
@@ -143,7 +148,104 @@ TEST(Import, RefusalsWriteNothing) {
   EXPECT_EQ(readFile(picture), readFile(kPictures + "picture.png"));
   const Qor unwritable({"--import", picture, folder.file("no/such/folder/out.bas")});
   EXPECT_EQ(unwritable.status, 1);
-  EXPECT_EQ(unwritable.err, "qor: " + folder.file("no/such/folder/out.bas") + ": No such file or directory\n");
+  EXPECT_EQ(unwritable.err, "qor: " + picture + ": its transparent pixels stay undrawn: the sprite program takes the pset transparent form\n"
+                            "qor: " + folder.file("no/such/folder/out.bas") + ": No such file or directory\n");
+}
+
+// A coin of a sprite: a disc of orange shades with a dark rim; outside it the pixels
+// are background, painted matte (opaque, or transparent with that junk colour).
+TestPicture coin(std::array<std::uint8_t, 3> matte, std::uint8_t outside) {
+  constexpr int kSize = 24;
+  TestPicture picture{kSize, kSize, {}};
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const int dx = 2 * x - kSize + 1, dy = 2 * y - kSize + 1, r2 = dx * dx + dy * dy;
+      if (r2 > 20 * 20) {
+        picture.rgba.insert(picture.rgba.end(), {matte[0], matte[1], matte[2], outside});
+      } else if (r2 > 17 * 17) {
+        picture.rgba.insert(picture.rgba.end(), {90, 40, 0, 255});
+      } else {
+        const std::uint8_t shade = static_cast<std::uint8_t>(200 + (x * 3 + y) % 55);
+        picture.rgba.insert(picture.rgba.end(), {shade, static_cast<std::uint8_t>(shade / 2 + 20), 10, 255});
+      }
+    }
+  return picture;
+}
+
+// The palette colour nearest in OKLab, by trying each one; the lowest of equals.
+int bruteForceNearest(const std::uint8_t* rgb) {
+  int best = 0;
+  double least = 1e9;
+  for (int i = 0; i < 256; ++i) {
+    const double d = distance2(oklabOf({rgb[0], rgb[1], rgb[2]}), oklabOf(defaultPalette256()[i]));
+    if (d < least) least = d, best = i;
+  }
+  return best;
+}
+
+// Pictures as people have them: every pixel of at least half alpha comes out as its
+// nearest colour, and every program the import writes, run over a screen that already
+// holds something, draws exactly those pixels and leaves the others as they were.
+TEST(Import, RealShapedPicturesKeepTheirTransparency) {
+  TempFolder folder;
+  const std::array<std::uint8_t, 3> green{0, 160, 0}, orange{230, 135, 10};
+  const TestPicture bordered = coin(green, 0), matted = coin(orange, 0), opaque = coin(green, 255);
+  const struct {
+    std::string name, bytes;
+  } pictures[] = {
+      {"transparent border.png", pngOfPicture(bordered)},
+      {"matte also inside.png", pngOfPicture(matted)},
+      {"opaque.png", pngOfPicture(opaque)},
+      {"grey alpha.png", greyAlphaPngOf(bordered)},
+      {"palette with tRNS.png", palettePngOf(matted)},
+      {"photo.jpg", jpegOf(opaque, 90, true)},
+      {"lossless.webp", webpOf(bordered, true)},
+      {"lossy.webp", webpOf(matted, false, 90)},
+      {"animated.webp", animatedWebpOf({bordered, opaque})},
+      {"transparent colour.gif", readFile(kPictures + "picture.gif")},
+  };
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.name);
+    const std::string file = folder.file(picture.name), out = folder.file("out.bas");
+    writeFile(file, picture.bytes);
+    const Qor import({"--import", file, out});
+    ASSERT_EQ(import.status, 0) << import.err;
+    const PictureReading decoded = readPictureFile(file);
+    ASSERT_TRUE(decoded.ok()) << decoded.fault;
+    const RgbaPicture& pixels = decoded.picture;
+    std::vector<bool> drawn;
+    for (size_t i = 0; i < pixels.rgba.size(); i += 4) drawn.push_back(pixels.rgba[i + 3] >= 128);
+    const bool transparent = std::find(drawn.begin(), drawn.end(), false) != drawn.end();
+    EXPECT_EQ(transparent, picture.name.find("opaque") == std::string::npos && picture.name.find("jpg") == std::string::npos);
+    EXPECT_EQ(import.err, transparent ? "qor: " + file + ": its transparent pixels stay undrawn: the sprite program takes the pset transparent form\n" : "");
+    const SpriteReading sprite = readSprite(readFile(out));
+    ASSERT_TRUE(sprite.ok()) << sprite.fault;
+    EXPECT_EQ(sprite.form, (SpriteForm{FormKind::Pset, transparent}));
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      if (!drawn[i]) continue;
+      ASSERT_EQ(sprite.sprite.pixels[i], bruteForceNearest(&pixels.rgba[i * 4])) << "pixel " << i;
+    }
+    // Every form, transparent ones for a picture with transparent pixels.
+    for (const char* form : {"", "pset", "data", "rle"}) {
+      SCOPED_TRACE(form);
+      if (*form) {
+        std::vector<std::string> arguments{"--import", file, out, "--form", form};
+        if (transparent) arguments.push_back("--transparent");
+        ASSERT_EQ(Qor(arguments).status, 0);
+      }
+      ModeScreen screen;
+      for (size_t i = 0; i < screen.pixels.size(); ++i) screen.pixels[i] = static_cast<std::uint8_t>(i * 7 % 251 + 1);
+      const ModeScreen before = screen;
+      const int left = 30, top = 20;
+      ASSERT_EQ(runBasic(readFile(out), screen, {{"x", left}, {"y", top}}), "");
+      for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+          const size_t i = static_cast<size_t>(y) * pixels.width + x;
+          const int expected = drawn[i] ? sprite.sprite.pixels[i] : before.at(left + x, top + y);
+          ASSERT_EQ(screen.at(left + x, top + y), expected) << x << ", " << y;
+        }
+    }
+  }
 }
 
 TEST(OpenPicture, OpensInTheEditorAndSavesAsTheBasFile) {
@@ -155,8 +257,8 @@ TEST(OpenPicture, OpensInTheEditorAndSavesAsTheBasFile) {
   const Qor qor({picture}, keys);
   EXPECT_TRUE(qor.windowOpened);
   EXPECT_EQ(qor.status, kScriptEnded);
-  EXPECT_EQ(qor.err, "");
-  EXPECT_EQ(readFile(program), programText(spriteOfPicture(readPictureFile(picture).picture, {}).sprite));
+  EXPECT_EQ(qor.err, "qor: " + picture + ": its transparent pixels stay undrawn: the sprite program takes the pset transparent form\n");
+  EXPECT_EQ(readFile(program), formText(spriteOfPicture(readPictureFile(picture).picture, {}).sprite, {FormKind::Pset, true}));
   // Now that cat.bas is there, the picture is not opened over it.
   const Qor again({picture}, keys);
   EXPECT_EQ(again.status, 2);
@@ -168,6 +270,53 @@ TEST(OpenPicture, OpensInTheEditorAndSavesAsTheBasFile) {
   fs::copy_file(kPictures + "picture.bmp", plain);
   EXPECT_EQ(Qor({plain}, keys).status, kScriptEnded);
   EXPECT_TRUE(fs::exists(folder.file("picture.bas")));
+}
+
+// qor IMAGE takes the import's options, and its saves write the form asked for.
+TEST(OpenPicture, TakesTheImportsOptions) {
+  TempFolder folder;
+  TestPicture big = coin({0, 160, 0}, 0);
+  big.height = 48;  // the coin twice over, one below the other
+  big.rgba.insert(big.rgba.end(), big.rgba.begin(), big.rgba.end());
+  const std::string picture = folder.file("big.png"), program = folder.file("big.bas"), imported = folder.file("i.bas");
+  writeFile(picture, pngOfPicture(big));
+  HeadlessBackend keys;
+  keys.key("s");
+  const Qor refused({picture}, keys);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "qor: " + picture + ": expected a picture of at most 60 x 42 pixels, not 24 x 48 (--fit shrinks it)\n");
+  EXPECT_FALSE(refused.windowOpened);
+  const Qor opened({picture, "--fit", "--form", "data", "--names", "u,v", "--dither", "ordered"}, keys);
+  EXPECT_EQ(opened.status, kScriptEnded) << opened.err;
+  ASSERT_EQ(Qor({"--import", picture, imported, "--fit", "--form", "data", "--names", "u,v", "--dither", "ordered"}).status, 0);
+  EXPECT_EQ(readFile(program), readFile(imported));
+  EXPECT_EQ(readSprite(readFile(program)).form, (SpriteForm{FormKind::Data, false}));
+  fs::remove(program);
+  EXPECT_EQ(Qor({picture, "--fit", "--background", "7"}, keys).status, kScriptEnded);
+  EXPECT_EQ(readSprite(readFile(program)).form, (SpriteForm{FormKind::Pset, true}));
+  EXPECT_EQ(readSprite(readFile(program)).sprite.background, 7);
+  // The options need a picture; a sprite program is not one.
+  const Qor wrong({program, "--dither", "diffusion"}, keys);
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err, "qor: --dither goes with --import or a picture to open, and " + program + " is not a picture\nTry qor --help for more.\n");
+  EXPECT_FALSE(wrong.windowOpened);
+}
+
+// A picture larger than a sprite is refused from its header: this PNG ends right
+// after it.
+TEST(OpenPicture, TooLargeIsRefusedFromTheHeader) {
+  TempFolder folder;
+  std::string png = pngOfPicture(coin({0, 0, 0}, 0));
+  png = png.substr(0, 33);  // the signature and IHDR
+  for (const int at : {16, 20}) png[at + 2] = 0x0F, png[at + 3] = static_cast<char>(0xA0);  // 4000
+  const std::string picture = folder.file("huge.png");
+  writeFile(picture, png);
+  for (const bool import : {true, false}) {
+    const Qor qor = import ? Qor({"--import", picture, folder.file("out.bas")}) : Qor({picture});
+    EXPECT_EQ(qor.status, 2);
+    EXPECT_EQ(qor.err, "qor: " + picture + ": expected a picture of at most 60 x 42 pixels, not 4000 x 4000 (--fit shrinks it)\n");
+  }
+  EXPECT_EQ(Qor({"--import", picture, folder.file("out.bas"), "--fit"}).err.find("expected a whole PNG picture"), 5 + picture.size() + 2);
 }
 
 TEST(OpenPicture, SpriteFileNames) {

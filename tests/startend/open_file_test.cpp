@@ -177,7 +177,7 @@ TEST(OpenFile, BytesFromElsewhereOpenUnderTheirName) {
       {"kept.png", picture, "kept.bas exists: open it with qor kept.bas, or import to another name with qor --import kept.png OTHER.bas", ""},
       {"kept.bas", picture, "kept.bas exists: open it with qor kept.bas, or import to another name with qor --import kept.bas OTHER.bas", ""},
       {"drawn.bas", picture, "drawn.bas exists: open it with qor drawn.bas, or import to another name with qor --import drawn.bas OTHER.bas", ""},
-      {"junk.bas", std::string("\x00\x01\x02", 3), "junk.bas:1: expected text, not binary data (byte 0x00)", ""},
+      {"junk.bas", std::string("\x00\x01\x02", 3), "junk.bas: expected a sprite program or a PNG, GIF, BMP, JPEG or WebP picture", ""},
       {"\xe7\x8c\xab.bas", sprite, "\xe7\x8c\xab.bas: expected a file name of code page 866 letters", ""},
   };
   const std::filesystem::path home = std::filesystem::current_path();

@@ -105,7 +105,7 @@ async function main() {
       const cases = [
         { name: "noname.bas", bytes: PICTURE, message: /^QOR could not open noname\.bas exists: open it with qor noname\.bas/ },
         { name: "broken.png", bytes: broken, message: /^QOR could not open broken\.png: ./ },
-        { name: "huge.png", bytes: Buffer.alloc(16), message: /^QOR could not open huge\.png:1: expected text, not binary data/ },
+        { name: "huge.png", bytes: Buffer.alloc(16), message: /^QOR could not open huge\.png: expected a sprite program or a PNG, GIF, BMP, JPEG or WebP picture/ },
       ];
       for (const { name, bytes, message } of cases) {
         const asked = await answering(tab, true, () => tab.evaluate(openFile(name, bytes)));

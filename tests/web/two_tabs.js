@@ -95,7 +95,7 @@ async function main() {
     })()`);
     expect(faults, picked.big === "big.bas: expected a sprite program, not a file of 67108865 bytes",
       `the large file: "${picked.big}"`);
-    expect(faults, /^QOR could not open a\.bas:1: expected text, not binary data/.test(picked.binary), `the binary file: "${picked.binary}"`);
+    expect(faults, /^QOR could not open a\.bas: expected a sprite program or a PNG, GIF, BMP, JPEG or WebP picture/.test(picked.binary), `the binary file: "${picked.binary}"`);
     state = await first.evaluate(FOLDER);
     expect(faults, !("big.bas" in state.files) && state.files["a.bas"] === SPRITE_A,
       "a refused file reached the folder: " + Object.keys(state.files));
