@@ -4,7 +4,7 @@
 # longest folder its path starts with, and so does each header it includes; a layer
 # may always include its own folder. "*" allows every layer or every library.
 qor_layer_rule(machine)
-qor_layer_rule(spritefile USES machine LIBRARIES png gif jpeg webp)
+qor_layer_rule(spritefile USES machine LIBRARIES png zlib gif jpeg webp)
 qor_layer_rule(editor USES spritefile machine)
 qor_layer_rule(startend USES editor spritefile machine)
 qor_layer_rule(platform/pacing USES machine)

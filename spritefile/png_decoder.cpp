@@ -1,6 +1,7 @@
 #include "spritefile/png_decoder.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -16,10 +17,20 @@ struct Source {
   std::string_view bytes;
   size_t at = 0;
   std::string message;  // libpng's reason for giving up
+  png_uint_32 height = 0;
+  bool interlaced = false, reading = false;  // reading: the rows are being read
+  bool rowsDone = false;  // every row is in place: what libpng reads from here is not needed
 };
 
+// libpng asks for more only to inflate what follows the last row, which may be any
+// amount of compressed data: every row in place, the reading ends there.
 void readBytes(png_structp png, png_bytep out, size_t length) {
   Source& source = *static_cast<Source*>(png_get_io_ptr(png));
+  if (source.reading && (png_get_current_pass_number(png) >= 7 ||
+                         (!source.interlaced && png_get_current_row_number(png) >= source.height))) {
+    source.rowsDone = true;
+    png_longjmp(png, 1);
+  }
   if (length > source.bytes.size() - source.at) png_error(png, "the file ends before the picture does");
   std::memcpy(out, source.bytes.data() + source.at, length);
   source.at += length;
@@ -32,12 +43,30 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp) {}
 
-// The QOR tag among the picture's text chunks, or "".
-std::string tagOf(png_structp png, png_infop info) {
-  png_textp texts = nullptr;
-  const int count = png_get_text(png, info, &texts, nullptr);
-  for (int i = 0; i < count; ++i)
-    if (std::strcmp(texts[i].key, kSpriteTagKeyword) == 0) return std::string(texts[i].text, texts[i].text_length);
+std::uint32_t big32(std::string_view bytes, size_t at) {
+  std::uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+  return value;
+}
+
+// Walks the chunks before libpng reads any: each must lie within the file, so that no
+// declared length makes anyone take memory for it. Finds the QOR tag, a tEXt chunk
+// wherever it stands (other tools may move it past the image data), with a sound CRC.
+std::string walkChunks(std::string_view bytes, std::string& tag) {
+  const std::string keyword = std::string(kSpriteTagKeyword) + '\0';
+  for (size_t at = 8; at + 8 <= bytes.size();) {
+    const std::uint32_t length = big32(bytes, at);
+    const std::string_view type = bytes.substr(at + 4, 4);
+    if (length > 0x7FFFFFFF || length + std::uint64_t{12} > bytes.size() - at)
+      return "expected a whole PNG picture (the file ends before its " + std::string(type) + " chunk does)";
+    const std::string_view data = bytes.substr(at + 8, length);
+    const std::uint32_t crc = static_cast<std::uint32_t>(
+        crc32(crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4), reinterpret_cast<const Bytef*>(data.data()), length));
+    if (type == "tEXt" && tag.empty() && data.starts_with(keyword) && crc == big32(bytes, at + 8 + length))
+      tag = data.substr(keyword.size());
+    if (type == "IEND") break;
+    at += length + 12;
+  }
   return "";
 }
 
@@ -79,19 +108,30 @@ std::string prepare(png_structp png, png_infop info, RgbaPicture& picture, std::
   return "";
 }
 
+// The reading once every row is in place: the tag, and the colours of a picture that
+// keeps its indices.
+PictureReading& finished(PictureReading& reading, const std::vector<std::uint8_t>& alphaOfIndex, const std::string& tag) {
+  RgbaPicture& picture = reading.picture;
+  picture.tag = tag;
+  const auto& palette = defaultPalette256();
+  for (size_t i = 0; i < picture.indices.size(); ++i) {
+    const std::uint8_t index = picture.indices[i];
+    const Rgb c = palette[index];
+    std::uint8_t* p = &picture.rgba[i * 4];
+    p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = alphaOfIndex[index];
+  }
+  return reading;
+}
+
 }  // namespace
 
 PictureReading decodePng(std::string_view bytes, const SizeCheck& check) {
   PictureReading reading;
   // The size, from the header that must come first, before libpng reads on.
-  if (bytes.size() >= 24 && bytes.substr(12, 4) == "IHDR") {
-    const auto big32 = [&](size_t at) {
-      std::uint32_t value = 0;
-      for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
-      return value;
-    };
-    if (reading.fault = check(big32(16), big32(20)); !reading.ok()) return reading;
-  }
+  if (bytes.size() >= 24 && bytes.substr(12, 4) == "IHDR")
+    if (reading.fault = check(big32(bytes, 16), big32(bytes, 20)); !reading.ok()) return reading;
+  std::string tag;
+  if (reading.fault = walkChunks(bytes, tag); !reading.ok()) return reading;
   Source source;
   source.bytes = bytes;
   std::vector<png_bytep> rows;
@@ -105,32 +145,33 @@ PictureReading decodePng(std::string_view bytes, const SizeCheck& check) {
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
+    if (source.rowsDone) return finished(reading, alphaOfIndex, tag);
     reading.picture = RgbaPicture{};
     reading.fault = "expected a whole PNG picture (" + source.message + ")";
     return reading;
   }
   png_set_read_fn(png, &source, readBytes);
+  // Of the chunks after the header, libpng reads only what the pixels need: the palette
+  // and its transparency. Text (compressed or not), profiles and the rest are passed
+  // over unread into memory; the tag came from the walk.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_user_limits(png, static_cast<png_uint_32>(kLargestDecoding), static_cast<png_uint_32>(kLargestDecoding));
+  png_set_chunk_cache_max(png, 64);
+  png_set_chunk_malloc_max(png, 1 << 20);
   png_read_info(png, info);
   reading.fault = prepare(png, info, reading.picture, rows, alphaOfIndex);
-  if (reading.fault.empty()) {
+  if (reading.ok()) {
+    source.height = png_get_image_height(png, info);
+    source.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    source.reading = true;
     png_read_image(png, rows.data());
-    png_read_end(png, info);
-    reading.picture.tag = tagOf(png, info);
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  RgbaPicture& picture = reading.picture;
-  if (!reading.fault.empty()) {
-    picture = RgbaPicture{};
-  } else if (!picture.indices.empty()) {
-    const auto& palette = defaultPalette256();
-    for (size_t i = 0; i < picture.indices.size(); ++i) {
-      const std::uint8_t index = picture.indices[i];
-      const Rgb c = palette[index];
-      std::uint8_t* p = &picture.rgba[i * 4];
-      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = alphaOfIndex[index];
-    }
+  if (!reading.ok()) {
+    reading.picture = RgbaPicture{};
+    return reading;
   }
-  return reading;
+  return finished(reading, alphaOfIndex, tag);
 }
 
 }  // namespace qor

@@ -249,7 +249,7 @@ TEST(PictureFile, BrokenTruncatedUnknownEmptyAndHugePicturesAreRefused) {
     std::string name, bytes, fault;
   };
   const Case cases[] = {
-      {"truncated PNG", png.substr(0, png.size() / 2), "expected a whole PNG picture (the file ends before the picture does)"},
+      {"truncated PNG", png.substr(0, png.size() / 2), "expected a whole PNG picture (the file ends before its IDAT chunk does)"},
       {"PNG with a broken CRC", badCrc, "expected a whole PNG picture (IDAT: "},
       {"text", "SCREEN 13\r\n", "expected a PNG, GIF, BMP, JPEG or WebP picture"},
       {"nothing", "", "expected a PNG, GIF, BMP, JPEG or WebP picture"},
