@@ -197,6 +197,8 @@ void Machine::end(int status) {
 Task<void> Machine::reportAndEnd(std::string text, int status) {
   breakTaken_ = false;
   keepWork();
+  // The report goes where the text cursor is: the whole screen shows it.
+  reportViewPieces(std::nullopt);
   screen.showInputCursor(false);
   screen.setTextColour(screen.mode() == kMode640 ? 15 : 7);
   if (screen.cursorColumn() != 1) screen.newLine();

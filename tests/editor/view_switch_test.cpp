@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "machine/exit_status.h"
 #include "machine/keys.h"
 #include "testing/command_line_run.h"
 #include "testing/editor_fixture.h"
@@ -105,6 +106,17 @@ TEST(ViewSwitch, ChangesOnlyWhatIsShown) {
     EXPECT_TRUE(plain.views.empty());
     EXPECT_EQ(switched.views, c.views);
   }
+}
+
+// Ctrl+Break's report, printed where the text cursor is, shows on the whole screen.
+TEST(ViewSwitch, BreakReportShowsTheWholeScreen) {
+  EditorRun r(16, 8);
+  std::vector<std::optional<ViewPieces>> whileReported;
+  r.keys.idle().key("z").idle().ctrlBreak().idle();
+  r.keys.mark([&] { whileReported = r.keys.views(); });
+  r.keys.key("q");
+  EXPECT_EQ(r.start(), exit_status::kBreak);
+  EXPECT_EQ(whileReported, (std::vector<std::optional<ViewPieces>>{piecesAt(0, 0), std::nullopt}));
 }
 
 // --view zoomed starts in the zoomed view, which ends with the editor; --view whole is
