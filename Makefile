@@ -6,7 +6,7 @@ WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
-DEBIAN_PACKAGES = cmake g++ clang libclang-rt-dev make libsdl2-dev libgif-dev libpng-dev libjpeg62-turbo-dev libwebp-dev libx11-dev libxdamage-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick desktop-file-utils strace fuse3 bindfs fusefat dosfstools nodejs
+DEBIAN_PACKAGES = cmake g++ clang clang-format libclang-rt-dev make libsdl2-dev libgif-dev libpng-dev libjpeg62-turbo-dev libwebp-dev libx11-dev libxdamage-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick desktop-file-utils strace fuse3 bindfs fusefat dosfstools nodejs
 # The page's build and its test in a browser (make web, make test-web).
 WEB_PACKAGES = emscripten nodejs
 WEB_TEST_PACKAGES = chromium

@@ -16,9 +16,7 @@ struct Failure {
 template <class T = std::monostate>
 class [[nodiscard]] Result {
  public:
-  Result()
-    requires std::is_same_v<T, std::monostate>
-      : outcome_(std::monostate{}) {}
+  Result() requires std::is_same_v<T, std::monostate> : outcome_(std::monostate{}) {}
   Result(T value) : outcome_(std::move(value)) {}
   Result(Failure failure) : outcome_(std::move(failure)) {}
 
