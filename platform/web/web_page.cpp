@@ -14,11 +14,15 @@
 // Each script part catches its own faults: one that reached the program would stop
 // the page without a word.
 
+// modifierBits: the bits of shift, ctrl, alt, meta, Num Lock and the arrow keys' switch
+// in a press's modifiers.
 EM_JS(void, qor_page_start, (double longPressMs, int stillPixels, double largestFile, double largestDecoding,
-                            int longestName, const char* givenFiles, const char* decodedPictures), {
+                            int longestName, const char* givenFiles, const char* decodedPictures, const int* modifierBits), {
   try {
+    const [shift, ctrl, alt, meta, numLock, arrowKeysMove] = HEAP32.subarray(modifierBits >> 2, (modifierBits >> 2) + 6);
     qorPage.start({ longPressMs, stillPixels, largestFile, largestDecoding, longestName,
-                    givenFiles: UTF8ToString(givenFiles), decodedPictures: UTF8ToString(decodedPictures) });
+                    givenFiles: UTF8ToString(givenFiles), decodedPictures: UTF8ToString(decodedPictures),
+                    modifiers: { shift, ctrl, alt, meta, numLock, arrowKeysMove } });
   } catch (error) {
     console.error(error);
   }
@@ -230,9 +234,10 @@ constexpr int kPointerAction = 256, kViewGesture = 257;
 }  // namespace
 
 void start(const Setup& setup) {
+  const int modifierBits[] = {kShift, kCtrl, kAlt, kSuper, kNumLock, kArrowKeysMove};
   qor_page_start(static_cast<double>(kLongPressMs), kStillPixels, static_cast<double>(setup.largestFile),
                  static_cast<double>(setup.largestDecoding), setup.longestName, setup.givenFiles.c_str(),
-                 setup.decodedPictures.c_str());
+                 setup.decodedPictures.c_str(), modifierBits);
 }
 
 std::optional<PagePress> nextPress() {

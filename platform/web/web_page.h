@@ -20,7 +20,8 @@ namespace qor::web::page {
 // file read as a sprite program, the largest picture decoded (RGBA bytes), the longest
 // file name (bytes); the folders (each ending in "/") where the page puts a file given
 // to it while the program looks at it, and the pixels of a picture as the browser
-// decoded them, under the file's name.
+// decoded them, under the file's name. start() adds the finger's long press and still
+// distance and the bits of a press's modifiers.
 struct Setup {
   std::uint64_t largestFile = 0, largestDecoding = 0;
   int longestName = 0;

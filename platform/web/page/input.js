@@ -2,7 +2,6 @@
 // and the waits that end when one of them comes.
 function qorInput(page, parts) {
   const canvas = parts.screen.canvas;
-  const modifier = { shift: 1, ctrl: 2, alt: 4, meta: 8, numLock: 16, arrowKeysMove: 32 };
   const arrowsSwitch = document.getElementById("arrows-switch");
 
   function wake() {
@@ -18,7 +17,10 @@ function qorInput(page, parts) {
     return event.getModifierState && event.getModifierState("NumLock");
   }
 
+  // Before the program has started there is nothing to take a key.
   page.press = function (event) {
+    if (!page.setup) return;
+    const modifier = page.setup.modifiers;
     page.presses.push({
       code: event.code || "", key: event.key || "", time: event.timeStamp,
       modifiers: (event.shiftKey ? modifier.shift : 0) | (event.ctrlKey ? modifier.ctrl : 0) |

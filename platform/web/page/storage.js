@@ -154,8 +154,8 @@ function qorStorage(page, parts) {
       page.syncs++;
       // Only a person's files are news for another tab: a journal is its own tab's, and
       // another tab would take a live run's for an ended one.
-      if (tabs) tabs.postMessage({ stored: pending.changed.filter(qorFileNames.isPersons),
-                                   deleted: pending.removed.filter(qorFileNames.isPersons) });
+      const stored = pending.changed.filter(qorFileNames.isPersons), deleted = pending.removed.filter(qorFileNames.isPersons);
+      if (tabs && stored.length + deleted.length > 0) tabs.postMessage({ stored, deleted });
       return "";
     });
     page.syncing = done.then(function () {}, function () {});
@@ -168,9 +168,11 @@ function qorStorage(page, parts) {
     return store(name).catch(function (error) { return String(error.message || error); });
   };
 
-  // Takes in the files another tab stored or deleted.
+  // Takes in the files another tab stored or deleted; a tab that has not yet mounted
+  // the folder reads them with the rest.
   if (tabs) tabs.onmessage = function (event) {
     page.syncing = page.syncing.then(async function () {
+      if (!storage) return;
       for (const name of event.data.deleted || []) {
         try {
           if (FS.isDir(FS.stat(pathOf(name)).mode)) FS.rmdir(pathOf(name));
