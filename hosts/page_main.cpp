@@ -88,14 +88,14 @@ void offerRecoveries() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qor_open_refusal(const char* content, const char* name) {
   static std::string refusal;
   qor::Run scratch;
-  refusal = qor::prepareRunFrom(name, content, scratch, decodedPicture);
+  refusal = qor::prepareRunFrom(name, content, scratch, decodedPicture).reason();
   return refusal.c_str();
 }
 
 // Why no run opens a file of that name, or "".
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qor_name_refusal(const char* name) {
   static std::string refusal;
-  refusal = qor::fileNameRefusal(name);
+  refusal = qor::checkFileName(name).reason();
   return refusal.c_str();
 }
 
@@ -129,7 +129,7 @@ int main() {
       qor::Run run;
       run.recovery.claimsFile = true;
       std::vector<std::string> notices;
-      if (next.file) refused = qor::openRun(*next.file, next.recover, run, decodedPicture, notices);
+      if (next.file) refused = qor::openRun(*next.file, next.recover, run, decodedPicture, notices).reason();
       if (refused.empty()) status = machine.run(qor::runProgram(machine, run));
       else status = qor::exit_status::kRefused;
     }

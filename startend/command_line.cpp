@@ -331,8 +331,8 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
     case CommandLine::Action::Convert: return convertForm(line.file, line.program, line.form, err);
     case CommandLine::Action::Import: return importPicture(line, err);
     case CommandLine::Action::Discard:
-      if (const std::string refused = discardJournals(line.file); !refused.empty()) {
-        err << "qor: " << refused << "\n";
+      if (const Result<> discarded = discardJournals(line.file); !discarded.ok()) {
+        err << "qor: " << discarded.reason() << "\n";
         return exit_status::kRefused;
       }
       return exit_status::kDone;
@@ -350,11 +350,11 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
       return exit_status::kRefused;
     }
     std::vector<std::string> notices;
-    const std::string refused =
+    const Result<> opened =
         openRun(line.file, line.action == CommandLine::Action::Recover, run, readPictureFile, notices, line.opening);
     for (const std::string& notice : notices) err << "qor: " << notice << "\n";
-    if (!refused.empty()) {
-      err << "qor: " << refused << "\n";
+    if (!opened.ok()) {
+      err << "qor: " << opened.reason() << "\n";
       return exit_status::kRefused;
     }
   }

@@ -35,23 +35,23 @@ bool startWith(const Sprite& sprite, SpriteForm form, const std::string& name, R
   return true;
 }
 
-std::string preparePictureRun(const std::string& file, const std::string& content, Run& run,
-                              const PictureReader& readPicture, const PictureOpening& opening,
-                              std::vector<std::string>* notices) {
+Result<> preparePictureRun(const std::string& file, const std::string& content, Run& run,
+                           const PictureReader& readPicture, const PictureOpening& opening,
+                           std::vector<std::string>* notices) {
   const std::string spriteFile = spriteFileNameOf(file);
   const std::string name = cp866::fromUtf8(spriteFile);
   if (exists(spriteFile) || spriteFile == file)
-    return spriteFile + " exists: open it with qor " + spriteFile + ", or import to another name with qor --import " +
-           file + " OTHER.bas";
+    return Failure{spriteFile + " exists: open it with qor " + spriteFile +
+                   ", or import to another name with qor --import " + file + " OTHER.bas"};
   const PictureReading reading = readPicture(content, spriteSizeCheck(opening.choices.fit));
-  if (!reading.ok()) return printableName(file) + ": " + reading.fault;
+  if (!reading.ok()) return Failure{printableName(file) + ": " + reading.fault};
   const PictureImport import = spriteOfPicture(reading.picture, opening.choices);
-  if (!import.ok()) return printableName(file) + ": " + import.fault;
+  if (!import.ok()) return Failure{printableName(file) + ": " + import.fault};
   std::vector<std::string> lines;
   const SpriteForm form = formOfPicture(import, opening.form, file, lines);
   if (notices) *notices = std::move(lines);
-  if (!startWith(import.sprite, form, name, run)) return printableName(spriteFile) + ": expected a file that can be written, to save the sprite";
-  return "";
+  if (!startWith(import.sprite, form, name, run)) return Failure{printableName(spriteFile) + ": expected a file that can be written, to save the sprite"};
+  return {};
 }
 
 }  // namespace
@@ -82,35 +82,35 @@ std::string spriteFileNameOf(const std::string& picture) {
   return (extension ? picture.substr(0, dot) : picture) + ".bas";
 }
 
-std::string fileNameRefusal(const std::string& file) {
+Result<> checkFileName(const std::string& file) {
   const std::string name = cp866::fromUtf8(file);
-  if (name.empty() || cp866::toUtf8(name) != file) return printableName(file) + ": expected a file name of code page 866 letters";
-  return "";
+  if (name.empty() || cp866::toUtf8(name) != file) return Failure{printableName(file) + ": expected a file name of code page 866 letters"};
+  return {};
 }
 
-std::string prepareRun(const std::string& file, Run& run, const PictureReader& readPicture,
-                       const PictureOpening& opening, std::vector<std::string>* notices) {
+Result<> prepareRun(const std::string& file, Run& run, const PictureReader& readPicture,
+                    const PictureOpening& opening, std::vector<std::string>* notices) {
   return prepareRunFrom(file, file, run, readPicture, opening, notices);
 }
 
-std::string prepareRunFrom(const std::string& file, const std::string& content, Run& run,
-                           const PictureReader& readPicture, const PictureOpening& opening,
-                           std::vector<std::string>* notices) {
-  if (std::string refused = fileNameRefusal(file); !refused.empty()) return refused;
+Result<> prepareRunFrom(const std::string& file, const std::string& content, Run& run,
+                        const PictureReader& readPicture, const PictureOpening& opening,
+                        std::vector<std::string>* notices) {
+  if (Result<> named = checkFileName(file); !named.ok()) return named;
   const std::string name = cp866::fromUtf8(file);
   if (!exists(content)) {
     run.params.OutputFileName = name;
-    return "";
+    return {};
   }
   if (pictureFormatOf(fileStart(content, 32)) != PictureFormat::None)
     return preparePictureRun(file, content, run, readPicture, opening, notices);
   const SpriteReading reading = readSpriteFile(content);
   if (!reading.ok() && reading.fault.starts_with(kBinaryFault))
-    return printableName(file) + ": expected a sprite program or a " + std::string(kPictureFormats) + " picture";
-  if (!reading.ok()) return refusalOf(file, reading);
-  if (!startWith(reading.sprite, reading.form, name, run)) return printableName(file) + ": expected a file that can be written, to save it again";
+    return Failure{printableName(file) + ": expected a sprite program or a " + std::string(kPictureFormats) + " picture"};
+  if (!reading.ok()) return Failure{refusalOf(file, reading)};
+  if (!startWith(reading.sprite, reading.form, name, run)) return Failure{printableName(file) + ": expected a file that can be written, to save it again"};
   run.openedFile = reading.file;
-  return "";
+  return {};
 }
 
 }  // namespace qor

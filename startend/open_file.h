@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "machine/result.h"
 #include "spritefile/picture_import.h"
 #include "spritefile/picture_reading.h"
 #include "spritefile/sprite_reader.h"
@@ -35,18 +36,18 @@ SpriteForm formOfPicture(const PictureImport& import, const std::optional<Sprite
 // WebP picture (told by its content) is read with readPicture and made a sprite as
 // opening says, to be saved as the file of its name with the extension .bas, which
 // must not exist yet; notices, when given, get formOfPicture's lines. Bytes that are
-// neither text nor a picture are refused as such. Returns "" or the refusal,
+// neither text nor a picture are refused as such. Fails with the refusal,
 // "FILE:LINE: expected ...".
-std::string prepareRun(const std::string& file, Run& run, const PictureReader& readPicture,
-                       const PictureOpening& opening = {}, std::vector<std::string>* notices = nullptr);
+Result<> prepareRun(const std::string& file, Run& run, const PictureReader& readPicture,
+                    const PictureOpening& opening = {}, std::vector<std::string>* notices = nullptr);
 // As prepareRun, for a file given from outside whose bytes are at content, before
 // (or instead of) their place as file in the folder.
-std::string prepareRunFrom(const std::string& file, const std::string& content, Run& run,
-                           const PictureReader& readPicture, const PictureOpening& opening = {},
-                           std::vector<std::string>* notices = nullptr);
+Result<> prepareRunFrom(const std::string& file, const std::string& content, Run& run,
+                        const PictureReader& readPicture, const PictureOpening& opening = {},
+                        std::vector<std::string>* notices = nullptr);
 
-// "" when file is a name that a run may open, otherwise the refusal.
-std::string fileNameRefusal(const std::string& file);
+// Whether file is a name that a run may open, or the refusal.
+Result<> checkFileName(const std::string& file);
 
 // The refusal of a sprite file that cannot be read: "FILE:LINE: expected ...".
 std::string refusalOf(const std::string& file, const SpriteReading& reading);

@@ -68,37 +68,37 @@ std::string beingEdited(const std::string& file, int pid) {
 }
 
 // Takes the lock of the file's target; the refusal when a live run has it.
-std::string takeLock(const std::string& folder, const std::string& target, const std::string& file,
-                     const std::string& journalName, Run& run, std::string& notice) {
+Result<> takeLock(const std::string& folder, const std::string& target, const std::string& file,
+                  const std::string& journalName, Run& run, std::string& notice) {
   recovery::TargetLock::Holder holder;
   int error = 0;
   std::shared_ptr<recovery::TargetLock> lock =
       recovery::TargetLock::take(folder, recovery::keyOf(target), journalName, holder, error);
   if (!lock) {
-    if (error == 0) return beingEdited(file, holder.pid);
+    if (error == 0) return Failure{beingEdited(file, holder.pid)};
     notice = "cannot keep a recovery journal for " + file + ": " + std::strerror(error);
-    return "";
+    return {};
   }
   run.recovery.lock = std::move(lock);
   run.recovery.target = target;
   run.recovery.journal = folder + "/" + journalName;
-  return "";
+  return {};
 }
 
 }  // namespace
 
-std::string claimFile(const std::string& file, Run& run, std::string& notice) {
+Result<> claimFile(const std::string& file, Run& run, std::string& notice) {
   notice.clear();
   run.recovery.claimsFile = true;
   const std::string target = recovery::absoluteTarget(file);
-  if (run.recovery.lock && run.recovery.target == target) return "";
+  if (run.recovery.lock && run.recovery.target == target) return {};
   run.recovery.lock.reset();
   run.recovery.journal.clear();
   int error = 0;
   const std::string folder = recovery::folder(error);
   if (folder.empty()) {
     notice = std::string("cannot keep recovery journals: ") + std::strerror(error);
-    return "";
+    return {};
   }
   const std::string key = recovery::keyOf(target);
   run.recovery.started = static_cast<std::int64_t>(std::time(nullptr));
@@ -106,20 +106,20 @@ std::string claimFile(const std::string& file, Run& run, std::string& notice) {
   static int runsClaimed = 0;
   const std::string name = key + "-" + std::to_string(::getpid()) + "-" + std::to_string(run.recovery.started) + "-" +
                            std::to_string(++runsClaimed) + ".journal";
-  if (std::string refused = takeLock(folder, target, file, name, run, notice); !refused.empty()) return refused;
+  if (Result<> locked = takeLock(folder, target, file, name, run, notice); !locked.ok()) return locked;
   const std::vector<EndedJournal> ended = endedJournals(folder, key, target);
   if (const EndedJournal* journal = newest(ended))
     notice = file + " has unsaved changes from a run that ended unexpectedly (" + whenStarted(*journal) +
              "); qor --recover " + file + " opens them, qor --discard " + file + " drops them";
-  return "";
+  return {};
 }
 
 bool claimInDialog(Machine& machine, const std::string& name, Run& run) {
   std::string notice;
-  const std::string refused = claimFile(cp866::toUtf8(name), run, notice);
+  const Result<> claimed = claimFile(cp866::toUtf8(name), run, notice);
   if (!notice.empty()) machine.reportProblem(notice);
-  if (!refused.empty()) machine.reportProblem(refused);
-  return refused.empty();
+  if (!claimed.ok()) machine.reportProblem(claimed.reason());
+  return claimed.ok();
 }
 
 std::vector<EndedRecovery> endedRecoveries() {
@@ -147,26 +147,26 @@ int listJournals(std::ostream& out) {
   return exit_status::kDone;
 }
 
-std::string prepareRecovery(const std::string& file, Run& run) {
+Result<> prepareRecovery(const std::string& file, Run& run) {
   const std::string name = cp866::fromUtf8(file);
-  if (name.empty() || cp866::toUtf8(name) != file) return file + ": expected a file name of code page 866 letters";
+  if (name.empty() || cp866::toUtf8(name) != file) return Failure{file + ": expected a file name of code page 866 letters"};
   int error = 0;
   const std::string folder = recovery::folder(error);
-  if (folder.empty()) return std::string("cannot read recovery journals: ") + std::strerror(error);
+  if (folder.empty()) return Failure{std::string("cannot read recovery journals: ") + std::strerror(error)};
   const std::string target = recovery::absoluteTarget(file);
   const std::string key = recovery::keyOf(target);
-  if (const auto holder = recovery::TargetLock::heldBy(folder, key)) return beingEdited(file, holder->pid);
+  if (const auto holder = recovery::TargetLock::heldBy(folder, key)) return Failure{beingEdited(file, holder->pid)};
   const std::vector<EndedJournal> journals = endedJournals(folder, key, target);
   const EndedJournal* journal = newest(journals);
-  if (!journal) return file + ": no unsaved changes of an ended run to recover";
+  if (!journal) return Failure{file + ": no unsaved changes of an ended run to recover"};
   const JournalReading& r = journal->reading;
-  if (!r.ok()) return journal->path + (r.line > 0 ? ":" + std::to_string(r.line) : "") + ": " + cp866::toUtf8(r.fault);
+  if (!r.ok()) return Failure{journal->path + (r.line > 0 ? ":" + std::to_string(r.line) : "") + ": " + cp866::toUtf8(r.fault)};
   Files files;
-  if (!probeOutputFile(files, name)) return file + ": expected a file that can be written, to save the recovered sprite";
+  if (!probeOutputFile(files, name)) return Failure{file + ": expected a file that can be written, to save the recovered sprite"};
   std::string notice;
   const std::string journalName = journal->path.substr(folder.size() + 1);
-  if (std::string refused = takeLock(folder, target, file, journalName, run, notice); !refused.empty()) return refused;
-  if (!notice.empty()) return notice;
+  if (Result<> locked = takeLock(folder, target, file, journalName, run, notice); !locked.ok()) return locked;
+  if (!notice.empty()) return Failure{notice};
   run.recovery.started = r.started;
   run.recovery.onDisk = true;
   run.params.SpriteWidth = r.sprite.width;
@@ -179,19 +179,19 @@ std::string prepareRecovery(const std::string& file, Run& run) {
   run.startSprite = r.sprite.pixels;
   run.startUnsaved = true;
   run.openedFile = files.known();  // the recovered sprite replaces the file as it is now
-  return "";
+  return {};
 }
 
-std::string discardJournals(const std::string& file) {
+Result<> discardJournals(const std::string& file) {
   int error = 0;
   const std::string folder = recovery::folder(error);
-  if (folder.empty()) return std::string("cannot read recovery journals: ") + std::strerror(error);
+  if (folder.empty()) return Failure{std::string("cannot read recovery journals: ") + std::strerror(error)};
   const std::string target = recovery::absoluteTarget(file);
   const std::vector<EndedJournal> journals = endedJournals(folder, recovery::keyOf(target), target);
-  if (journals.empty()) return file + ": no unsaved changes of an ended run to discard";
+  if (journals.empty()) return Failure{file + ": no unsaved changes of an ended run to discard"};
   for (const EndedJournal& journal : journals)
-    if (::unlink(journal.path.c_str()) != 0) return journal.path + ": " + std::strerror(errno);
-  return "";
+    if (::unlink(journal.path.c_str()) != 0) return Failure{journal.path + ": " + std::strerror(errno)};
+  return {};
 }
 
 }  // namespace qor

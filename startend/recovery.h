@@ -5,15 +5,16 @@
 
 #include "editor/editor.h"
 #include "machine/machine.h"
+#include "machine/result.h"
 
 namespace qor {
 
 // Claims the file a run saves to (file as the system names it): takes its lock in the
 // recovery folder for the run's whole life and gives the run its journal's place.
-// Returns the refusal when a live run edits the file ("FILE is being edited by
+// Fails with the refusal when a live run edits the file ("FILE is being edited by
 // another QOR (pid N)"). A journal of a run that ended unexpectedly is left alone and
 // told of in notice; notice also says when no journal can be kept.
-std::string claimFile(const std::string& file, Run& run, std::string& notice);
+Result<> claimFile(const std::string& file, Run& run, std::string& notice);
 
 // The dialog's file name, once the probe accepts it: claimed, and the notice reported
 // through the machine. False when a live run edits the file.
@@ -29,9 +30,9 @@ std::vector<EndedRecovery> endedRecoveries();
 // qor --recover: the journals of ended runs, one a line (file, date, sprite size).
 int listJournals(std::ostream& out);
 // qor --recover FILE: makes the run edit the newest journal of an ended run on FILE,
-// FILE the file to save, unsaved from the start. "" or the refusal.
-std::string prepareRecovery(const std::string& file, Run& run);
-// qor --discard FILE: removes the journals of ended runs on FILE. "" or the refusal.
-std::string discardJournals(const std::string& file);
+// FILE the file to save, unsaved from the start; or the refusal.
+Result<> prepareRecovery(const std::string& file, Run& run);
+// qor --discard FILE: removes the journals of ended runs on FILE, or says why not.
+Result<> discardJournals(const std::string& file);
 
 }  // namespace qor

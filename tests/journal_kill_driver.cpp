@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   Machine machine(keys);
   Run run;
   std::string notice;
-  if (!prepareRun(argv[1], run, readPictureFile).empty() || !claimFile(argv[1], run, notice).empty()) return 2;
+  if (!prepareRun(argv[1], run, readPictureFile).ok() || !claimFile(argv[1], run, notice).ok()) return 2;
   std::mt19937 random(static_cast<unsigned>(std::atoi(argv[2])));
   keys.idle(2);
   for (int k = 1; k <= 250; ++k) {

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   }
   test::HeadlessRun r;
   std::string notice;
-  if (!prepareRun(argv[1], r.run, readPictureFile).empty() || !claimFile(argv[1], r.run, notice).empty()) return 2;
+  if (!prepareRun(argv[1], r.run, readPictureFile).ok() || !claimFile(argv[1], r.run, notice).ok()) return 2;
   r.keys.keys("+b").key("s");
   return r.start() == kScriptEnded ? 0 : 1;
 }

@@ -70,7 +70,7 @@ TEST(EditorInvariants, RandomKeysOnAnOpenedFile) {
     for (int i = 0; i < width * height; ++i) sprite.pixels.push_back(static_cast<std::uint8_t>(colour(random)));
     const std::string path = folder.file("opened.bas");
     writeFile(path, programText(sprite));
-    ASSERT_EQ(prepareRun(path, run, readPictureFile), "");
+    ASSERT_TRUE(prepareRun(path, run, readPictureFile).ok());
   });
 }
 

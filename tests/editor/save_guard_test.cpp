@@ -132,7 +132,7 @@ TEST(SaveGuard, FileChangedByAnotherProgramIsNotOverwrittenWithoutAWord) {
     if (c.opened || std::string(c.what) != "made under the dialog's new name") writeFile(path, kSaved);
     HeadlessRun r;
     if (c.opened) {
-      ASSERT_EQ(prepareRun(path, r.run, readPictureFile), "");
+      ASSERT_TRUE(prepareRun(path, r.run, readPictureFile).ok());
       r.keys.keys("+++ ");
     } else {
       openEditor(r.keys, 2, 1, path).keys("+++ ");
@@ -174,7 +174,7 @@ TEST(SaveGuard, SaveWaitsForAnotherRunsSaveAndDoesNotOverwriteIt) {
     writeFile(path, kSaved);
     if (hardLinked) fs::create_hard_link(path, folder.file("also.bas"));
     HeadlessRun r;
-    ASSERT_EQ(prepareRun(path, r.run, readPictureFile), "");
+    ASSERT_TRUE(prepareRun(path, r.run, readPictureFile).ok());
     r.keys.keys("+++ ");
     std::thread other;
     std::atomic<bool> locked{false};

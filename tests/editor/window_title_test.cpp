@@ -76,7 +76,7 @@ TEST(WindowTitle, OpenedFile) {
   const std::string path = folder.file("cat.bas");
   writeFile(path, programText(Sprite{3, 2, "x", "y", 12, {1, 12, 12, 12, 12, 40}}));
   HeadlessRun r;
-  ASSERT_EQ(prepareRun(path, r.run, readPictureFile), "");
+  ASSERT_TRUE(prepareRun(path, r.run, readPictureFile).ok());
   const auto titleIs = [&r](const std::string& title) { return [&r, title] { EXPECT_EQ(r.keys.title(), title); }; };
   r.keys.mark(titleIs(kClean));
   r.keys.keys("d");

@@ -89,7 +89,7 @@ TEST(OpenFile, SavedAgainUnchangedGivesTheSameBytes) {
           const std::string path = folder.file("cat.bas"), saved = formText(sprite, {kind, transparent});
           writeFile(path, saved);
           HeadlessRun r;
-          ASSERT_EQ(prepareRun(path, r.run, readPictureFile), "");
+          ASSERT_TRUE(prepareRun(path, r.run, readPictureFile).ok());
           EXPECT_EQ(r.run.params.form, (SpriteForm{kind, transparent}));
           // Once the sprite is open the file is overwritten: only the save can give the
           // bytes back. The first save finds the file changed by another program; the
@@ -118,7 +118,7 @@ TEST(OpenFile, FileReformattedByABasicIdeOpens) {
   sprite.pixels[7 * 16 + 15] = 1;
   const FreshRun fresh(16, 8);
   HeadlessRun r;
-  ASSERT_EQ(prepareRun(path, r.run, readPictureFile), "");
+  ASSERT_TRUE(prepareRun(path, r.run, readPictureFile).ok());
   r.keys.mark([&] { EXPECT_EQ(openedScreenFault(r, sprite, fresh), ""); }).key("s");
   EXPECT_EQ(r.start(), kScriptEnded);
   EXPECT_EQ(readFile(path),
@@ -131,7 +131,7 @@ TEST(OpenFile, EditingGoesOnFromTheFile) {
   const std::string path = folder.file("cat.bas");
   writeFile(path, "SCREEN 13\r\nline (px,py)-( 2 +px, 1 +py), 12 ,bf\r\nPSET ( 1 +px, 0 +py), 40 \r\n");
   HeadlessRun r;
-  ASSERT_EQ(prepareRun(path, r.run, readPictureFile), "");
+  ASSERT_TRUE(prepareRun(path, r.run, readPictureFile).ok());
   r.keys.keys("+++d").idle().keypad(kTrapRight).key(" ").keypad(kTrapDown).key("d").key("s");
   EXPECT_EQ(r.start(), kScriptEnded);
   EXPECT_EQ(readFile(path), "SCREEN 13\r\nline (px,py)-( 2 +px, 1 +py), 12 ,bf\r\nPSET ( 1 +px, 0 +py), 3 \r\n")
@@ -144,7 +144,7 @@ TEST(OpenFile, MissingFileIsTheDialogsDefaultName) {
   TempFolder folder;
   const std::string path = folder.file("new.bas");
   HeadlessRun r;
-  ASSERT_EQ(prepareRun(path, r.run, readPictureFile), "");
+  ASSERT_TRUE(prepareRun(path, r.run, readPictureFile).ok());
   EXPECT_TRUE(r.run.startSprite.empty());
   r.keys.answer("4").answer("2").answer("").answer("").answer("").key("\r").key("s");
   EXPECT_EQ(r.start(), kScriptEnded);
@@ -153,7 +153,7 @@ TEST(OpenFile, MissingFileIsTheDialogsDefaultName) {
 
   HeadlessRun other;
   const std::string otherPath = folder.file("other.bas");
-  ASSERT_EQ(prepareRun(folder.file("unused.bas"), other.run, readPictureFile), "");
+  ASSERT_TRUE(prepareRun(folder.file("unused.bas"), other.run, readPictureFile).ok());
   other.keys.answer("4").answer("2").answer(otherPath).answer("").answer("").key("\r").key("s");
   EXPECT_EQ(other.start(), kScriptEnded);
   EXPECT_EQ(other.run.params.OutputFileName, otherPath) << "an answer still names the file";
@@ -187,7 +187,9 @@ TEST(OpenFile, BytesFromElsewhereOpenUnderTheirName) {
     const std::string content = elsewhere.file("given");
     writeFile(content, c.bytes);
     qor::Run run;
-    EXPECT_EQ(prepareRunFrom(c.name, content, run, readPictureFile), c.refusal);
+    const Result<> prepared = prepareRunFrom(c.name, content, run, readPictureFile);
+    EXPECT_EQ(prepared.ok(), c.refusal.empty());
+    EXPECT_EQ(prepared.reason(), c.refusal);
     if (c.refusal.empty()) {
       EXPECT_EQ(run.params.OutputFileName, c.output);
       EXPECT_EQ(run.startSprite.size(), c.bytes == sprite ? 6u : 9u * 6u);

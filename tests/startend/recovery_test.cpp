@@ -109,7 +109,7 @@ TEST(Recovery, RecoveredSpriteStartsUnsaved) {
   painting.idle(1).keys("++ ").idle(60);
   Qor({"cat.bas"}, painting);
   HeadlessRun r;
-  ASSERT_EQ(prepareRecovery("cat.bas", r.run), "");
+  ASSERT_TRUE(prepareRecovery("cat.bas", r.run).ok());
   r.keys.idle(1);
   r.keys.mark([&] {
     EXPECT_EQ(r.keys.title(), "QOR - cat.bas *");
@@ -139,8 +139,8 @@ TEST(Recovery, SecondRunOnAFileALiveRunEdits) {
   RecoveryScene scene;
   HeadlessRun first;
   std::string notice;
-  ASSERT_EQ(prepareRun("cat.bas", first.run, readPictureFile), "");
-  ASSERT_EQ(claimFile("cat.bas", first.run, notice), "");
+  ASSERT_TRUE(prepareRun("cat.bas", first.run, readPictureFile).ok());
+  ASSERT_TRUE(claimFile("cat.bas", first.run, notice).ok());
   first.keys.idle(1).keys("++ ").idle(60);
   first.keys.mark([&] {
     ASSERT_EQ(scene.journals().size(), 1u) << "the live run's journal";

@@ -119,8 +119,8 @@ struct HeadlessRun {
 void openInFolder(const fs::path& file, Run& session) {
   const fs::path name = file.filename();
   fs::copy_file(file, name, fs::copy_options::overwrite_existing);
-  const std::string refused = prepareRun(name.string(), session, readPictureFile);
-  if (!refused.empty()) throw std::runtime_error(refused);
+  const Result<> prepared = prepareRun(name.string(), session, readPictureFile);
+  if (!prepared.ok()) throw std::runtime_error(prepared.reason());
 }
 
 int run(const Options& options) {
