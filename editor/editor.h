@@ -29,6 +29,9 @@ struct RunParameters {
   std::string XVarName = "x";
   std::string YVarName = "y";
   SpriteForm form;  // the form every save writes: the opened file's, pset for a new one
+  // A save refuses to replace a file that holds anything but a sprite program (the run
+  // of a picture, whose file to save did not exist at its start).
+  bool sparesOtherFiles = false;
 
   // The CellGrid's size in screen pixels.
   int GW() const { return 4 * SpriteWidth; }

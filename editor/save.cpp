@@ -6,6 +6,7 @@
 #include "machine/cp866.h"
 #include "machine/printable_name.h"
 #include "spritefile/form_export.h"
+#include "spritefile/sprite_reader.h"
 
 namespace qor {
 namespace {
@@ -18,6 +19,9 @@ void showLabel(Screen& screen, const char* text, int colour) {
 
 void writeSprite(Editor& editor) {
   Files& files = editor.machine.files;
+  if (editor.params.sparesOtherFiles)
+    if (const std::string refused = overwriteRefusal(cp866::toUtf8(editor.params.OutputFileName)); !refused.empty())
+      throw FileError(refused);
   const std::vector<std::string> lines =
       formLines(previewSprite(editor.screen, editor.params, editor.state.BackgroundColour), editor.params.form);
   files.openOutput(editor.params.OutputFileName, OpenFor::ReplaceWhole);

@@ -1,5 +1,7 @@
 #include "spritefile/sprite_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -237,6 +239,12 @@ SpriteReading readSprite(std::string_view program) {
     if (readOnce(formText(sprite, reading.form), again, ignored).sprite == sprite) return {sprite, 0, "", reading.form, {}};
   }
   return fault(backgroundLineNumber, "expected variable names that read only one way");
+}
+
+std::string overwriteRefusal(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || readSpriteFile(path).ok()) return "";
+  return "holds something other than a sprite program; the program needs another name";
 }
 
 SpriteReading readSpriteFile(const std::string& path) {

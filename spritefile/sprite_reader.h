@@ -40,4 +40,9 @@ inline constexpr std::uint64_t kLargestSpriteFile = 64 << 20;
 // that cannot be read.
 SpriteReading readSpriteFile(const std::string& path);
 
+// Why a sprite program may not be written over the file at path: a regular file is
+// there that holds something else (a picture, notes), which must never be replaced by
+// one; "" when it may.
+std::string overwriteRefusal(const std::string& path);
+
 }  // namespace qor

@@ -105,6 +105,10 @@ int importPicture(const CommandLine& line, std::ostream& err) {
     err << "qor: " << printableName(line.program) << ": is the picture itself; the sprite program needs another name\n";
     return exit_status::kRefused;
   }
+  if (const std::string refused = overwriteRefusal(line.program); !refused.empty()) {
+    err << "qor: " << printableName(line.program) << ": " << refused << "\n";
+    return exit_status::kRefused;
+  }
   const ImportChoices& choices = line.opening.choices;
   const PictureReading reading = readPictureFile(line.file, spriteSizeCheck(choices.fit));
   const PictureImport import = reading.ok() ? spriteOfPicture(reading.picture, choices) : PictureImport{};

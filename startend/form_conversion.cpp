@@ -1,7 +1,5 @@
 #include "startend/form_conversion.h"
 
-#include <sys/stat.h>
-
 #include <ostream>
 
 #include "machine/exit_status.h"
@@ -20,9 +18,8 @@ int convertForm(const std::string& file, const std::string& out, SpriteForm form
     err << "qor: " << refusalOf(file, reading) << "\n";
     return exit_status::kRefused;
   }
-  struct stat status {};
-  if (::stat(out.c_str(), &status) == 0 && S_ISREG(status.st_mode) && !readSpriteFile(out).ok()) {
-    err << "qor: " << printableName(out) << ": holds something other than a sprite program; the program needs another name\n";
+  if (const std::string refused = overwriteRefusal(out); !refused.empty()) {
+    err << "qor: " << printableName(out) << ": " << refused << "\n";
     return exit_status::kRefused;
   }
   try {

@@ -51,6 +51,7 @@ Result<> preparePictureRun(const std::string& file, const std::string& content, 
   const SpriteForm form = formOfPicture(import, opening.form, file, lines);
   if (notices) *notices = std::move(lines);
   if (!startWith(import.sprite, form, name, run)) return Failure{printableName(spriteFile) + ": expected a file that can be written, to save the sprite"};
+  run.params.sparesOtherFiles = true;
   return {};
 }
 

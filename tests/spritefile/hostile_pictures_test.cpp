@@ -65,16 +65,19 @@ Measure measuredReading(const std::function<std::string()>& make) {
 }
 
 TEST(HostilePictures, AreReadOrRefusedInBoundedTimeAndMemory) {
-  // The decoding cap twice over; the sanitizers' own bookkeeping adds about as much.
+  // The decoding cap twice over, and seconds to spare; the sanitizers' own bookkeeping
+  // adds about as much memory, and their unoptimised build takes the time of 30.
 #if defined(__SANITIZE_ADDRESS__)
   constexpr long kMostKiB = 4 * (kLargestDecoding >> 10);
+  constexpr double kMostSeconds = 30;
 #else
   constexpr long kMostKiB = 2 * (kLargestDecoding >> 10);
+  constexpr double kMostSeconds = 5;
 #endif
   for (const HostilePicture& c : hostilePictures()) {
     const Measure measure = measuredReading(c.make);
     EXPECT_EQ(measure.ok, c.ok) << c.name << ": " << measure.fault;
-    EXPECT_LT(measure.seconds, 5) << c.name;
+    EXPECT_LT(measure.seconds, kMostSeconds) << c.name;
     EXPECT_LT(measure.growthKiB, kMostKiB) << c.name;
     std::printf("%s: %.3f s, %ld KiB more at the peak\n", c.name.c_str(), measure.seconds, measure.growthKiB);
   }

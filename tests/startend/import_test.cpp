@@ -146,6 +146,15 @@ TEST(Import, RefusalsWriteNothing) {
     EXPECT_FALSE(fs::exists(out));
   }
   EXPECT_EQ(readFile(picture), readFile(kPictures + "picture.png"));
+  // An OUT that holds anything but a sprite program is never replaced, as by --form.
+  const std::string notes = folder.file("notes.txt");
+  for (const std::string& bytes : {std::string("shopping: milk\n"), readFile(kPictures + "picture.png")}) {
+    writeFile(notes, bytes);
+    const Qor kept({"--import", picture, notes});
+    EXPECT_EQ(kept.status, 2);
+    EXPECT_EQ(kept.err, "qor: " + notes + ": holds something other than a sprite program; the program needs another name\n");
+    EXPECT_EQ(readFile(notes), bytes);
+  }
   const Qor unwritable({"--import", picture, folder.file("no/such/folder/out.bas")});
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_EQ(unwritable.err, "qor: " + picture + ": its transparent pixels stay undrawn: the sprite program takes the pset transparent form\n"
@@ -270,6 +279,37 @@ TEST(OpenPicture, OpensInTheEditorAndSavesAsTheBasFile) {
   fs::copy_file(kPictures + "picture.bmp", plain);
   EXPECT_EQ(Qor({plain}, keys).status, kScriptEnded);
   EXPECT_TRUE(fs::exists(folder.file("picture.bas")));
+}
+
+// The editor of a picture never saves over a file that is no sprite program, which
+// may come under its name while it runs; once that file is gone, the save goes ahead.
+TEST(OpenPicture, ASaveNeverReplacesAFileThatIsNoSpriteProgram) {
+  TempFolder folder;
+  const std::string picture = folder.file("cat.gif"), program = folder.file("cat.bas");
+  fs::copy_file(kPictures + "picture.gif", picture);
+  HeadlessRun r;
+  ASSERT_TRUE(prepareRun(picture, r.run, readPictureFile).ok());
+  r.keys.mark([&] { writeFile(program, "notes\n"); });
+  int refusals = 0;
+  for (int i = 0; i < 2; ++i) {
+    r.keys.key("s");
+    r.keys.mark([&] {
+      EXPECT_EQ(glyphsAt(r.machine.screen, 22, 33, 6, 40), "FAILED");
+      EXPECT_EQ(readFile(program), "notes\n");
+      EXPECT_NE(r.keys.title().find("holds something other than a sprite program"), std::string::npos) << r.keys.title();
+      ++refusals;
+    });
+  }
+  r.keys.mark([&] { fs::remove(program); });
+  r.keys.key("s");
+  bool saved = false;
+  r.keys.mark([&] {
+    EXPECT_EQ(readFile(program), formText(spriteOfPicture(readPictureFile(picture).picture, {}).sprite, {FormKind::Pset, true}));
+    saved = true;
+  });
+  EXPECT_EQ(r.start(), kScriptEnded);
+  EXPECT_EQ(refusals, 2);
+  EXPECT_TRUE(saved);
 }
 
 // qor IMAGE takes the import's options, and its saves write the form asked for.
