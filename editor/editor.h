@@ -72,6 +72,9 @@ struct RecoveryPlace {
   std::shared_ptr<recovery::TargetLock> lock;  // held for the run's whole life
 };
 
+// The language of the start-up dialog and of the screens before the editor.
+enum class Language { Russian, English };
+
 // Everything a run holds: owned by main (or a test) and passed by reference.
 struct Run {
   RunParameters params;
@@ -88,6 +91,7 @@ struct Run {
   // The startSprite is a recovered one, saved nowhere yet: the run starts unsaved.
   bool startUnsaved = false;
   RecoveryPlace recovery;
+  Language language = Language::Russian;  // --lang, or the settings file's language
 };
 
 // What the pointer's press began, for the drag that follows it.

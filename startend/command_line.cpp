@@ -36,6 +36,13 @@ CommandLine wrong(std::string what) {
   return line;
 }
 
+// The language of a --lang value: en or ru.
+std::optional<Language> languageNamed(std::string_view name) {
+  if (name == "en") return Language::English;
+  if (name == "ru") return Language::Russian;
+  return std::nullopt;
+}
+
 // A whole number 1..kLargestScale written in digits, or 0.
 int scaleOf(const std::string& text) {
   if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
@@ -164,12 +171,13 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                                     {"keys", no_argument, nullptr, 'k'},
                                     {"arrow-keys", no_argument, nullptr, 'a'},
                                     {"view", required_argument, nullptr, 'v'},
+                                    {"lang", required_argument, nullptr, 'L'},
                                     {nullptr, 0, nullptr, 0}};
   bool help = false, version = false, png = false, transparent = false, import = false, fit = false, recover = false, discard = false,
        keys = false, arrowKeys = false;
   const char* scale = nullptr;
   const char* form = nullptr;
-  const char *names = nullptr, *background = nullptr, *dither = nullptr, *view = nullptr;
+  const char *names = nullptr, *background = nullptr, *dither = nullptr, *view = nullptr, *lang = nullptr;
   optind = 0;  // a fresh scan, also for a second command line in the same process
   opterr = 0;
   std::set<int> given;  // an option given twice is refused rather than one of them winning
@@ -193,6 +201,7 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
       case 'k': keys = true; break;
       case 'a': arrowKeys = true; break;
       case 'v': view = optarg; break;
+      case 'L': lang = optarg; break;
       case ':': return wrong(std::string(argv[optind - 1]) + " needs a value");
       default: return wrong("unknown option " + (optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1]));
     }
@@ -264,18 +273,23 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     if (line.file.empty()) return wrong("the file name is empty");
   }
   using enum CommandLine::Action;
-  if (arrowKeys && (line.action == Picture || line.action == Convert || line.action == Import || line.action == Discard))
-    return wrong("--arrow-keys goes with editing");
+  const bool edits = line.action != Picture && line.action != Convert && line.action != Import && line.action != Discard;
+  if (arrowKeys && !edits) return wrong("--arrow-keys goes with editing");
+  if (lang && !edits) return wrong("--lang goes with editing");
+  if (lang) {
+    const std::optional<Language> language = languageNamed(lang);
+    if (!language) return wrong("--lang takes en or ru");
+    line.language = language;
+  }
   line.arrowKeys = arrowKeys;
   if (view && std::string_view(view) != "whole" && std::string_view(view) != "zoomed") return wrong("--view takes whole or zoomed");
-  if (view && (line.action == Picture || line.action == Convert || line.action == Import || line.action == Discard))
-    return wrong("--view goes with editing");
+  if (view && !edits) return wrong("--view goes with editing");
   line.zoomedView = view && std::string_view(view) == "zoomed";
   return line;
 }
 
 std::string usageText() {
-  return "Usage: qor [FILE]\n"
+  return "Usage: qor [--lang en|ru] [--arrow-keys] [FILE]\n"
          "       qor IMAGE [--names X,Y] [--background N] [--dither none|ordered|diffusion]\n"
          "                 [--fit] [--form F [--transparent]]\n"
          "       qor --png FILE OUT.png [--scale N]\n"
@@ -313,6 +327,7 @@ std::string usageText() {
          "  --view zoomed    start in the zoomed view: the grid, the panel beside it and\n"
          "                   the palette magnified (z switches; --view whole, the\n"
          "                   default, shows the whole screen)\n"
+         "  --lang en|ru     the start-up dialog in English or in Russian (the default)\n"
          "  --keys           show the keys of the editor and the dialog (F1 in the program)\n"
          "  -h, --help       show this help\n"
          "  --version        show the version\n"
@@ -347,6 +362,7 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
   }
   Run run;
   run.recovery.claimsFile = true;
+  run.language = line.language.value_or(Language::Russian);
   if (!line.file.empty()) {
     if (!line.pictureOption.empty() && pictureFormatOf(fileStart(line.file, 32)) == PictureFormat::None) {
       err << "qor: " << line.pictureOption << " goes with --import or a picture to open, and "

@@ -2,8 +2,10 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "editor/editor.h"
 #include "machine/backend.h"
 #include "spritefile/picture_import.h"
 #include "spritefile/sprite_form.h"
@@ -30,6 +32,7 @@ struct CommandLine {
   std::string wrong;    // Wrong: what is wrong with it
   bool arrowKeys = false;  // Edit: the arrow keys move the Cursor as the keypad's do
   bool zoomedView = false;  // Edit: the run starts in the zoomed view
+  std::optional<Language> language;  // Edit, Recover: the dialog's, when --lang gives it
 };
 
 CommandLine parseCommandLine(int argc, char* argv[]);

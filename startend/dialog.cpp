@@ -2,9 +2,36 @@
 
 #include "editor/window_title.h"
 #include "startend/dialog_texts.h"
+#include "startend/keys_help.h"
 
 namespace qor {
 namespace {
+
+// A question of the dialog as F1 explains it, in English whatever the dialog's language.
+struct Question {
+  std::string_view english, answer;
+};
+
+constexpr Question kWidthQuestion{
+    "Enter X:", "the sprite's width in pixels, 1 to 60: a larger one becomes 60, a smaller one 1, a fraction is "
+                "asked again"};
+constexpr Question kHeightQuestion{
+    "Enter Y:", "the sprite's height in pixels, 1 to 42: a larger one becomes 42, a smaller one 1, a fraction is "
+                "asked again"};
+constexpr Question kFileQuestion{
+    "Enter the file name:", "the file the save key writes; empty keeps the name offered (noname.bas unless the "
+                            "command line named one). A name under which no file can be written is asked again"};
+constexpr Question kXVarQuestion{
+    "Enter the name of the variable that holds the X coordinate of the sprite's top left corner:",
+    "the saved program draws the sprite at the position held in this BASIC variable; empty gives x"};
+constexpr Question kYVarQuestion{
+    "Enter the name of the variable that holds the Y coordinate of the sprite's top left corner:",
+    "the saved program draws the sprite at the position held in this BASIC variable; empty gives y"};
+
+// From here on F1 shows the keys with the question beside them.
+void explain(Machine& machine, const Question& question) {
+  machine.setHelp([question](Screen& screen) { drawDialogHelp(screen, question.english, question.answer); });
+}
 
 // Reads a size until it is a whole number once clamped to 1..limit.
 Task<int> askSize(Machine& machine, std::string_view prompt, int limit) {
@@ -34,24 +61,32 @@ bool probeOutputFile(Files& files, const std::string& name) {
   }
 }
 
-Task<void> runDialog(Machine& machine, RunParameters& params, std::function<bool(const std::string& name)> accept) {
+Task<void> runDialog(Machine& machine, RunParameters& params, Language language,
+                     std::function<bool(const std::string& name)> accept) {
+  const dialog_texts::Texts& texts = language == Language::English ? dialog_texts::kEnglish : dialog_texts::kRussian;
   Screen& screen = machine.screen;
   screen.setMode(kTextMode);
-  screen.print(dialog_texts::kNotice, true);
-  params.SpriteWidth = co_await askSize(machine, dialog_texts::kWidthPrompt, 60);
-  params.SpriteHeight = co_await askSize(machine, dialog_texts::kHeightPrompt, 42);
+  screen.print(texts.notice, true);
+  explain(machine, kWidthQuestion);
+  params.SpriteWidth = co_await askSize(machine, texts.widthPrompt, 60);
+  explain(machine, kHeightQuestion);
+  params.SpriteHeight = co_await askSize(machine, texts.heightPrompt, 42);
   screen.printNumber(params.SpriteWidth);
   screen.print(" x ");
   screen.printNumber(params.SpriteHeight, true);
   const std::string defaultFile = params.OutputFileName;
+  explain(machine, kFileQuestion);
   do {
     screen.setTextColour(7);
-    params.OutputFileName = co_await textOr(machine, dialog_texts::kFilePrompt, defaultFile);
+    params.OutputFileName = co_await textOr(machine, texts.filePrompt, defaultFile);
   } while (!probeOutputFile(machine.files, params.OutputFileName) || (accept && !accept(params.OutputFileName)));
   machine.setTitle(windowTitle({params.OutputFileName, false, ""}));
-  params.XVarName = co_await textOr(machine, dialog_texts::kXVarPrompt, "x");
-  params.YVarName = co_await textOr(machine, dialog_texts::kYVarPrompt, "y");
-  screen.print(dialog_texts::kPressAnyKey, true);
+  explain(machine, kXVarQuestion);
+  params.XVarName = co_await textOr(machine, texts.xVarPrompt, "x");
+  explain(machine, kYVarQuestion);
+  params.YVarName = co_await textOr(machine, texts.yVarPrompt, "y");
+  machine.setHelp(drawKeysHelp);
+  screen.print(texts.pressAnyKey, true);
   co_await machine.waitForKey();
   screen.clear();
   screen.setMode(kMode320);

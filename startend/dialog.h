@@ -11,8 +11,9 @@ namespace qor {
 // variable names, tries out the file name, waits for a key and switches to the
 // 320 x 200 mode with a blank screen. An empty file name gives the OutputFileName the
 // parameters come with ("noname.bas" in a fresh run). A name the probe accepts is
-// asked for again when accept (if given) refuses it.
-Task<void> runDialog(Machine& machine, RunParameters& params,
+// asked for again when accept (if given) refuses it. The texts are Russian unless the
+// language is English; F1 at a question shows the keys and the question in English.
+Task<void> runDialog(Machine& machine, RunParameters& params, Language language,
                      std::function<bool(const std::string& name)> accept = nullptr);
 
 // Whether a file can be written under the name, leaving the file system as it was:

@@ -1,8 +1,13 @@
 #pragma once
 #include <string_view>
 
-// The dialog's texts as code page 866 bytes.
+// The dialog's texts as code page 866 bytes, in Russian and in English.
 namespace qor::dialog_texts {
+
+// The texts in the order the dialog shows them.
+struct Texts {
+  std::string_view notice, widthPrompt, heightPrompt, filePrompt, xVarPrompt, yVarPrompt, pressAnyKey;
+};
 
 // "Редактор спрайтов QOR: рисунок 256 цветов сохраняется программой на Бейсике."
 inline constexpr std::string_view kNotice =
@@ -28,5 +33,19 @@ inline constexpr std::string_view kYVarPrompt =
 // "Нажмите любую клавишу..."
 inline constexpr std::string_view kPressAnyKey =
     "\x8d\xa0\xa6\xac\xa8\xe2\xa5 \xab\xee\xa1\xe3\xee \xaa\xab\xa0\xa2\xa8\xe8\xe3...";
+
+inline constexpr Texts kRussian{kNotice, kWidthPrompt, kHeightPrompt, kFilePrompt, kXVarPrompt, kYVarPrompt, kPressAnyKey};
+
+// The variable questions break between two words, padded with blanks to the end of
+// the text mode's 80-column row, since every question starts a row.
+inline constexpr Texts kEnglish{
+    "The QOR sprite editor: a 256-colour picture is saved as a BASIC program.",
+    "Enter X: ",
+    "Enter Y: ",
+    "Enter the file name: ",
+    "Enter the name of the variable that holds the X coordinate of the sprite's top  left corner: ",
+    "Enter the name of the variable that holds the Y coordinate of the sprite's top  left corner: ",
+    "Press any key...",
+};
 
 }  // namespace qor::dialog_texts

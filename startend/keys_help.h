@@ -13,4 +13,8 @@ std::span<const std::string_view> keysHelpLines();
 // The help over the whole screen in the current mode, in the program's text colour.
 void drawKeysHelp(Screen& screen);
 
+// The help at a question of the dialog, in the text mode: the keys, and beside them the
+// question and what it takes in English, wrapped between words.
+void drawDialogHelp(Screen& screen, std::string_view question, std::string_view answer);
+
 }  // namespace qor

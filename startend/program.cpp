@@ -14,9 +14,9 @@ namespace {
 
 Task<void> program(Machine& machine, Run& run) {
   if (run.startSprite.empty() && run.recovery.claimsFile) {
-    co_await runDialog(machine, run.params, [&](const std::string& name) { return claimInDialog(machine, name, run); });
+    co_await runDialog(machine, run.params, run.language, [&](const std::string& name) { return claimInDialog(machine, name, run); });
   } else if (run.startSprite.empty()) {
-    co_await runDialog(machine, run.params);
+    co_await runDialog(machine, run.params, run.language);
   } else {
     machine.screen.setMode(kMode320);
     machine.files.know(run.params.OutputFileName, run.openedFile);

@@ -14,7 +14,7 @@ run() {  # run ARGS...: status in $status, output in $work/out and $work/err
 
 run --help
 [ "$status" -eq 0 ] || fail "--help: status $status"
-head -1 "$work/out" | grep -q '^Usage: qor \[FILE\]$' || fail "--help printed: $(cat "$work/out")"
+head -1 "$work/out" | grep -q '^Usage: qor \[--lang en|ru\] \[--arrow-keys\] \[FILE\]$' || fail "--help printed: $(cat "$work/out")"
 [ ! -s "$work/err" ] || fail "--help wrote to standard error: $(cat "$work/err")"
 
 run --version

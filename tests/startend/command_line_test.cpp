@@ -66,6 +66,12 @@ TEST(CommandLine, WrongUseGetsOneLineAndTheHelpsNameOnStandardErrorAndStatus2) {
       {{"--transparent", "a.bas"}, "qor: --transparent goes with --form"},
       {{"--import", "a.png", "b.bas", "--form", "gif"}, "qor: --form takes pset, data or rle"},
       {{"a.bas", "--form"}, "qor: --form needs a value"},
+      {{"--lang", "de", "a.bas"}, "qor: --lang takes en or ru"},
+      {{"--lang", "EN"}, "qor: --lang takes en or ru"},
+      {{"--lang"}, "qor: --lang needs a value"},
+      {{"--lang", "en", "--lang", "ru"}, "qor: --lang given twice"},
+      {{"--lang", "en", "--png", "a.bas", "b.png"}, "qor: --lang goes with editing"},
+      {{"--lang", "en", "--discard", "a.bas"}, "qor: --lang goes with editing"},
   };
   for (const Case& c : cases) {
     const Qor qor(c.arguments);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "machine/keys.h"
+#include "spritefile/sprite_reader.h"
 #include "startend/dialog_texts.h"
+#include "testing/command_line_run.h"
 #include "testing/test_support.h"
 
 namespace qor::test {
@@ -138,6 +140,121 @@ TEST(Dialog, PromptsAsCodePage866Bytes) {
   EXPECT_EQ(r.run.params.XVarName, "123");
   EXPECT_EQ(r.run.params.YVarName, "a b");
   EXPECT_EQ(r.machine.screen.mode(), kTextMode);
+}
+
+// In English the dialog shows the same texts' English words in the same order, rows
+// and colours; the variable questions break between words.
+TEST(Dialog, EnglishTextsInTheSameRowsAndColours) {
+  std::vector<TextCell> russianCells;
+  for (const Language language : {Language::Russian, Language::English}) {
+    DialogRun r;
+    r.run.language = language;
+    const InFolder here(r.folder.path);
+    r.keys.answer("16").answer("8").answer("s.bas").answer("123").answer("a b");
+    EXPECT_EQ(r.start(), kScriptEnded);  // at the wait for a key
+    EXPECT_EQ(r.machine.screen.mode(), kTextMode);
+    EXPECT_EQ(r.run.params.XVarName, "123");
+    if (language == Language::Russian) {
+      russianCells = r.machine.screen.cells();
+      continue;
+    }
+    const std::vector<std::string> expected = {
+        "The QOR sprite editor: a 256-colour picture is saved as a BASIC program.",
+        "Enter X: 16",
+        "Enter Y: 8",
+        " 16  x  8",
+        "Enter the file name: s.bas",
+        "Enter the name of the variable that holds the X coordinate of the sprite's top",
+        "left corner: 123",
+        "Enter the name of the variable that holds the Y coordinate of the sprite's top",
+        "left corner: a b",
+        "Press any key..."};
+    const auto lines = screenLines(r.machine.screen);
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "row " << i + 1;
+    for (size_t i = expected.size(); i < lines.size(); ++i) EXPECT_EQ(lines[i], "") << "row " << i + 1;
+    const std::vector<TextCell>& cells = r.machine.screen.cells();
+    ASSERT_EQ(cells.size(), russianCells.size());
+    for (size_t i = 0; i < cells.size(); ++i)
+      EXPECT_EQ(cells[i].colour, russianCells[i].colour) << "cell " << i;
+  }
+}
+
+// A whole run in either language, with the same answers (wrong ones among them), the
+// same presses and a save, writes the same file and ends the same way.
+TEST(Dialog, EnglishAnswersGiveTheSameFile) {
+  std::string russianFile;
+  for (const char* language : {"ru", "en"}) {
+    SCOPED_TRACE(language);
+    TempFolder folder;
+    const std::string path = folder.file("star.bas");
+    HeadlessBackend script;
+    script.answer("abc").answer("4.5").answer("4").answer("99").answer(folder.file("no/such.bas")).answer(path);
+    script.answer("px").answer("\"py\"").key("q");
+    script.keys("+++ ").idle().keypad(kTrapRight).idle().keys("++ s").key(keys::kEscape).key("y").key("q");
+    const Qor qor({"--lang", language}, script);
+    EXPECT_EQ(qor.status, 0);
+    EXPECT_EQ(qor.err, "");
+    const SpriteReading reading = readSpriteFile(path);
+    ASSERT_TRUE(reading.ok()) << reading.fault;
+    EXPECT_EQ(reading.sprite.width, 4);
+    EXPECT_EQ(reading.sprite.height, 42);
+    EXPECT_EQ(reading.sprite.xName, "px");
+    EXPECT_EQ(reading.sprite.yName, "py");
+    if (russianFile.empty()) russianFile = readFile(path);
+    else EXPECT_EQ(readFile(path), russianFile);
+  }
+}
+
+// F1 at each question shows the keys and the question in English beside them, in
+// either language; the next key brings the question back.
+TEST(Dialog, HelpExplainsTheQuestionInEnglish) {
+  struct Case {
+    int answered;  // questions answered before F1
+    std::string question, answer;
+  };
+  const Case cases[] = {
+      {0, "Enter X:", "the sprite's width in pixels, 1 to 60: a larger one becomes 60, a smaller one 1, a fraction is asked again"},
+      {1, "Enter Y:", "the sprite's height in pixels, 1 to 42: a larger one becomes 42, a smaller one 1, a fraction is asked again"},
+      {2, "Enter the file name:", "the file the save key writes; empty keeps the name offered (noname.bas unless the command line named one). A name under which no file can be written is asked again"},
+      {3, "Enter the name of the variable that holds the X coordinate of the sprite's top left corner:",
+       "the saved program draws the sprite at the position held in this BASIC variable; empty gives x"},
+      {4, "Enter the name of the variable that holds the Y coordinate of the sprite's top left corner:",
+       "the saved program draws the sprite at the position held in this BASIC variable; empty gives y"},
+  };
+  // The words of the rows from `row` on beside the keys, up to a blank row.
+  const auto aside = [](const Screen& screen, int& row) {
+    std::string text;
+    for (std::string line; !(line = textAt(screen, row, 42, 39)).empty() && line != std::string(39, ' '); ++row) {
+      line.erase(line.find_last_not_of(' ') + 1);
+      EXPECT_LE(line.size(), 38u);
+      text += (text.empty() ? "" : " ") + line;
+    }
+    return text;
+  };
+  for (const Language language : {Language::Russian, Language::English}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.question);
+      DialogRun r;
+      r.run.language = language;
+      const char* const answers[] = {"16", "8", "", "", ""};
+      const InFolder here(r.folder.path);
+      for (int i = 0; i < c.answered; ++i) r.keys.answer(answers[i]);
+      std::optional<Screen> help;
+      r.keys.key(keys::kF1);
+      r.keys.mark([&] { help = r.machine.screen; });
+      r.keys.key("x");
+      EXPECT_EQ(r.start(), kScriptEnded);
+      ASSERT_TRUE(help);
+      EXPECT_EQ(textAt(*help, 1, 1, 8), "QOR KEYS");
+      EXPECT_EQ(textAt(*help, 1, 42, 12), "THE QUESTION");
+      int row = 2;
+      EXPECT_EQ(aside(*help, row), c.question);
+      ++row;
+      EXPECT_EQ(textAt(*help, row++, 42, 10), "THE ANSWER");
+      EXPECT_EQ(aside(*help, row), c.answer);
+      EXPECT_NE(textAt(r.machine.screen, 1, 42, 12), "THE QUESTION") << "the key after F1 ends the help";
+    }
+  }
 }
 
 // The probe creates nothing, and an existing file keeps its bytes and its time stamp.

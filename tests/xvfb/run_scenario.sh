@@ -18,6 +18,7 @@
 #   --memory-below M  the program's peak resident memory (VmHWM) at the end is below
 #                     M MiB
 #   --arrow-keys      both runs with --arrow-keys
+#   --lang L          both runs with --lang L
 #   --on-screen       the window lies wholly on the screen (the display's size is
 #                     QOR_XVFB_SCREEN's)
 #   --address-space-below M
@@ -44,6 +45,7 @@ while [ $# -gt 1 ]; do
     --no-files) no_files=1; shift ;;
     --no-gl) no_gl=1; shift ;;
     --arrow-keys) QOR_OPTIONS+=(--arrow-keys); shift ;;
+    --lang) QOR_OPTIONS+=(--lang "$2"); shift 2 ;;
     --on-screen) on_screen=1; shift ;;
     --title) title=$2; shift 2 ;;
     --memory-below) memory_below=$2; shift 2 ;;

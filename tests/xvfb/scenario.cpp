@@ -2,11 +2,11 @@
 // the real window shows the same screen.
 //
 //   qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--caret-screen OUT.ppm] [--compare CAPTURE.ppm]
-//                [--arrow-keys]
+//                [--arrow-keys] [--lang en|ru]
 //
 // The run's working folder is DIR (so that the file a save writes lands there), or a
 // fresh temporary folder that is removed afterwards. --open copies FILE into it and
-// opens it there, as qor FILE does; --arrow-keys runs as qor --arrow-keys does.
+// opens it there, as qor FILE does; --arrow-keys and --lang run as qor's options do.
 // --screen writes the final screen at its own size,
 // --caret-screen the same with the text cursor of line input shown (the other phase of
 // its blink);
@@ -40,6 +40,7 @@ struct Options {
   std::string scenario;
   std::optional<fs::path> folder, open, screen, caretScreen, capture;
   bool arrowKeys = false;
+  Language language = Language::Russian;
 };
 
 Options parse(int argc, char** argv) {
@@ -62,6 +63,8 @@ Options parse(int argc, char** argv) {
       options.capture = value();
     else if (word == "--arrow-keys")
       options.arrowKeys = true;
+    else if (word == "--lang" && i + 1 < argc && (argv[i + 1] == std::string("en") || argv[i + 1] == std::string("ru")))
+      options.language = argv[++i] == std::string("en") ? Language::English : Language::Russian;
     else if (options.scenario.empty() && word.rfind("--", 0) != 0)
       options.scenario = fs::absolute(word).string();
     else
@@ -69,7 +72,7 @@ Options parse(int argc, char** argv) {
   }
   if (options.scenario.empty())
     throw std::runtime_error(
-        "usage: qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--caret-screen OUT.ppm] [--compare CAPTURE.ppm] [--arrow-keys]");
+        "usage: qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--caret-screen OUT.ppm] [--compare CAPTURE.ppm] [--arrow-keys] [--lang en|ru]");
   return options;
 }
 
@@ -135,6 +138,7 @@ int run(const Options& options) {
     last->machine.setArrowKeysMove(options.arrowKeys);
     scenario::script(runs[i], last->keyboard);
     Run session;
+    session.language = options.language;
     if (i == 0 && options.open)
       openInFolder(*options.open, session);
     else if (!runs[i].empty() && scenario::opensFile(runs[i].front()))
