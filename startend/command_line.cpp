@@ -23,6 +23,7 @@
 #include "startend/program.h"
 #include "startend/recovery.h"
 #include "startend/run_opening.h"
+#include "startend/settings.h"
 
 namespace qor {
 namespace {
@@ -34,13 +35,6 @@ CommandLine wrong(std::string what) {
   line.action = CommandLine::Action::Wrong;
   line.wrong = std::move(what);
   return line;
-}
-
-// The language of a --lang value: en or ru.
-std::optional<Language> languageNamed(std::string_view name) {
-  if (name == "en") return Language::English;
-  if (name == "ru") return Language::Russian;
-  return std::nullopt;
 }
 
 // A whole number 1..kLargestScale written in digits, or 0.
@@ -360,9 +354,11 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
       break;
     case CommandLine::Action::Edit: break;
   }
+  // The options win over the settings file.
+  const Settings settings = readSettings(settingsPath(), err);
   Run run;
   run.recovery.claimsFile = true;
-  run.language = line.language.value_or(Language::Russian);
+  run.language = line.language.value_or(settings.language);
   if (!line.file.empty()) {
     if (!line.pictureOption.empty() && pictureFormatOf(fileStart(line.file, 32)) == PictureFormat::None) {
       err << "qor: " << line.pictureOption << " goes with --import or a picture to open, and "
@@ -385,7 +381,7 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
     return exit_status::kFailed;
   }
   Machine machine(*backend);
-  machine.setArrowKeysMove(line.arrowKeys);
+  machine.setArrowKeysMove(line.arrowKeys || settings.arrowKeys);
   machine.chooseZoomedView(line.zoomedView);
   return machine.run(runProgram(machine, run));
 }

@@ -13,17 +13,22 @@ namespace qor::test {
 // One run of qor with these arguments; a window, when one is asked for, is a headless
 // backend with the given script.
 struct Qor {
-  // The window, which tells the test the views it shows.
+  // The window, which tells the test the views it shows and the screen at each wait.
   struct Window : HeadlessBackend {
-    Window(const HeadlessBackend& script, std::vector<std::optional<ViewPieces>>& into) : HeadlessBackend(script), views(into) {}
-    void setView(const std::optional<ViewPieces>& view) override { views.push_back(view); }
-    std::vector<std::optional<ViewPieces>>& views;
+    Window(const HeadlessBackend& script, Qor& qor) : HeadlessBackend(script), qor(qor) {}
+    void setView(const std::optional<ViewPieces>& view) override { qor.views.push_back(view); }
+    void idle(const Screen& screen, Pace pace) override {
+      qor.waits.push_back(screen);
+      HeadlessBackend::idle(screen, pace);
+    }
+    Qor& qor;
   };
 
   int status = -1;
   std::string out, err;
   bool windowOpened = false;
   std::vector<std::optional<ViewPieces>> views;  // the views the window was told to show
+  std::vector<Screen> waits;  // the screen at each wait for input (idle() in the script)
 
   explicit Qor(std::vector<std::string> arguments, HeadlessBackend script = {}) {
     arguments.insert(arguments.begin(), "qor");
@@ -33,7 +38,7 @@ struct Qor {
     std::ostringstream outStream, errStream;
     const auto open = [&](std::string&) -> std::unique_ptr<Backend> {
       windowOpened = true;
-      return std::make_unique<Window>(script, views);
+      return std::make_unique<Window>(script, *this);
     };
     status = runCommandLine(static_cast<int>(arguments.size()), argv.data(), open, outStream, errStream);
     out = outStream.str();
