@@ -1,12 +1,13 @@
 # make run: build QOR and start it in a window. make test: build and run every test.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+DEB_BUILD ?= build-deb
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
-DEBIAN_PACKAGES = cmake g++ clang clang-format libclang-rt-dev make libsdl2-dev libgif-dev libpng-dev libjpeg62-turbo-dev libwebp-dev libx11-dev libxdamage-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick desktop-file-utils strace fuse3 bindfs fusefat dosfstools nodejs
+DEBIAN_PACKAGES = cmake g++ clang clang-format libclang-rt-dev make dpkg-dev lintian libsdl2-dev libgif-dev libpng-dev libjpeg62-turbo-dev libwebp-dev libx11-dev libxdamage-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick desktop-file-utils strace fuse3 bindfs fusefat dosfstools nodejs
 # The page's build and its test in a browser (make web, make test-web).
 WEB_PACKAGES = emscripten nodejs
 WEB_TEST_PACKAGES = chromium
@@ -25,7 +26,7 @@ WEB_SCENARIOS = $(filter-out $(addprefix %/,$(WEB_OPENING) $(WEB_WINDOW_ONLY) $(
   $(foreach scenario,$(WEB_ARROW_KEYS),--arrow-keys tests/xvfb/scenarios/$(scenario)) \
   --open tests/xvfb/scenarios/picture.png tests/xvfb/scenarios/open_picture.scn
 
-.PHONY: run test test-sanitize fuzz install screenshots deps configure build bench web test-web clean
+.PHONY: run test test-sanitize fuzz install deb screenshots deps configure build bench web web-dist test-web clean
 
 deps:
 	@bash tools/install-deps.sh $(DEBIAN_PACKAGES)
@@ -59,8 +60,13 @@ web:
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DQOR_WINDOW=OFF -DQOR_TESTS=OFF -DQOR_BENCHMARKS=OFF
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target qor_web qor_web_single
 
+# The page in one folder that any static host serves as it is, $(WEB_BUILD)/dist/, and a
+# zip of it.
+web-dist: web
+	cmake --build $(WEB_BUILD) --target qor_web_dist
+
 # The page in headless Chromium against the headless backend (qor_scenario of make build).
-test-web: build web
+test-web: build web-dist
 	@bash tools/install-deps.sh $(WEB_TEST_PACKAGES)
 	node tests/web/run_scenarios.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario $(WEB_SCENARIOS)
 	@echo "What the page keeps: the question before leaving, the journal, the save before a reload:"
@@ -75,6 +81,9 @@ test-web: build web
 	node tests/web/phone_session.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/web/scenarios/zoomed_taps.scn
 	@echo "The page with no network after one visit:"
 	node tests/web/offline_reload.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/xvfb/scenarios/save_reload.scn
+	@echo "The folder for a static host (make web-dist), with no network after one visit, and its zip:"
+	node tests/web/offline_reload.js --page $(WEB_BUILD)/dist --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/xvfb/scenarios/save_reload.scn
+	test "$$(ls $(WEB_BUILD)/dist | sort)" = "$$(cmake -E tar tf $(WEB_BUILD)/qor-web-*.zip | sort)"
 	@echo "A saved sprite shared by a link, opened in another browser profile:"
 	node tests/web/share_link.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/xvfb/scenarios/large_sprite_saved.scn
 	@echo "Two tabs on one storage, a refused storage write, refused files, the delete button:"
@@ -84,6 +93,17 @@ test-web: build web
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package qor_VERSION_ARCH.deb in $(DEB_BUILD), built with Debian's own
+# compiler and linker flags (hardening among them) and checked as its test checks it.
+deb: deps
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DQOR_TESTS=OFF -DQOR_BENCHMARKS=OFF \
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+	sh tests/deb_package_test.sh $(DEB_BUILD)/qor_*.deb
 
 # The README's pictures, as the window shows them at its default size, and the icons.
 screenshots: build
@@ -96,4 +116,4 @@ bench: build
 	./$(BUILD)/bench/qor_bench
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(DEB_BUILD)

@@ -15,8 +15,10 @@ if command -v ldd >/dev/null && ldd "$prefix/bin/qor" | grep -q libSDL2; then ec
 test -s "$prefix/share/icons/hicolor/64x64/apps/qor.png"
 desktop-file-validate "$prefix/share/applications/qor.desktop"
 grep -q '^Exec=qor %f$' "$prefix/share/applications/qor.desktop"
-man=$prefix/share/man/man1/qor.1
-for key in 'Keypad 8, 4, 6, 2' 'o p k l' 'space' 'Esc' 'Alt+Enter' 'Ctrl+Z' 'Ctrl+Y' '\-\-png' '\-\-scale'; do
-  grep -qF -- "$key" "$man" || { echo "man page lacks $key"; exit 1; }
+man=$(mktemp)
+zcat "$prefix/share/man/man1/qor.1.gz" >"$man"
+for key in 'Keypad 8, 4, 6, 2' 'o p k l' 'space' 'Esc' 'Alt+Enter' 'Ctrl+Z' 'Ctrl+Y' '\-\-png' '\-\-scale' '\-\-lang' '.SH SETTINGS'; do
+  grep -qF -- "$key" "$man" || { echo "man page lacks $key"; rm -f "$man"; exit 1; }
 done
+rm -f "$man"
 echo "installed layout good"
