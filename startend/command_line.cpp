@@ -278,7 +278,7 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
   line.arrowKeys = arrowKeys;
   if (view && std::string_view(view) != "whole" && std::string_view(view) != "zoomed") return wrong("--view takes whole or zoomed");
   if (view && !edits) return wrong("--view goes with editing");
-  line.zoomedView = view && std::string_view(view) == "zoomed";
+  if (view) line.zoomedView = std::string_view(view) == "zoomed";
   return line;
 }
 
@@ -382,7 +382,7 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
   }
   Machine machine(*backend);
   machine.setArrowKeysMove(line.arrowKeys || settings.arrowKeys);
-  machine.chooseZoomedView(line.zoomedView);
+  machine.chooseZoomedView(line.zoomedView.value_or(settings.zoomedView));
   return machine.run(runProgram(machine, run));
 }
 

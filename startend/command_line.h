@@ -31,7 +31,7 @@ struct CommandLine {
   std::string pictureOption;
   std::string wrong;    // Wrong: what is wrong with it
   bool arrowKeys = false;  // Edit: the arrow keys move the Cursor as the keypad's do
-  bool zoomedView = false;  // Edit: the run starts in the zoomed view
+  std::optional<bool> zoomedView;  // Edit: whether the run starts in the zoomed view, when --view says
   std::optional<Language> language;  // Edit, Recover: the dialog's, when --lang gives it
 };
 

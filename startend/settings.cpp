@@ -30,8 +30,11 @@ std::string take(std::string_view key, std::string_view value, Settings& setting
     const std::optional<Language> language = languageNamed(value);
     if (!language) return "language takes en or ru, not " + printableName(value);
     settings.language = *language;
+  } else if (key == "view") {
+    if (value != "zoomed" && value != "whole") return "view takes zoomed or whole, not " + printableName(value);
+    settings.zoomedView = value == "zoomed";
   } else {
-    return "unknown setting " + printableName(key) + " (known: arrow-keys, language)";
+    return "unknown setting " + printableName(key) + " (known: arrow-keys, language, view)";
   }
   return "";
 }

@@ -12,6 +12,7 @@ namespace qor {
 struct Settings {
   bool arrowKeys = false;                 // arrow-keys = yes
   Language language = Language::Russian;  // language = en
+  bool zoomedView = false;                // view = zoomed
 };
 
 // $XDG_CONFIG_HOME/qor/settings, or ~/.config/qor/settings; "" when neither

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -57,6 +58,7 @@ TEST(Settings, FilesAndWhatTheyGive) {
     bool arrowKeys;
     Language language;
     std::string message;  // after "qor: PATH", "" for none
+    bool zoomed = false;
   };
   const Language ru = Language::Russian, en = Language::English;
   const Case cases[] = {
@@ -71,13 +73,16 @@ TEST(Settings, FilesAndWhatTheyGive) {
       {"arrow-keys = Yes\n", false, ru, ":1: arrow-keys takes yes or no, not Yes\n"},
       {"arrow-keys =\n", false, ru, ":1: arrow-keys takes yes or no, not \n"},
       {"\nlanguage = de\n", false, ru, ":2: language takes en or ru, not de\n"},
-      {"colour = 4\nlanguage = en\n", false, en, ":1: unknown setting colour (known: arrow-keys, language)\n"},
+      {"colour = 4\nlanguage = en\n", false, en, ":1: unknown setting colour (known: arrow-keys, language, view)\n"},
       {"arrow-keys\n", false, ru, ":1: expected KEY = VALUE, not arrow-keys\n"},
       {"= yes\n", false, ru, ":1: expected KEY = VALUE, not = yes\n"},
       {"language = en\nlanguage = ru\n", false, en, ":2: language is set on line 1 already\n"},
       {std::string("\x7f" "ELF\x01\n", 6) + "arrow-keys = yes\n", true, ru,
        ":1: expected KEY = VALUE, not \"\\x7fELF\\x01\"\n"},
       {"/", false, ru, ": expected a file, not a folder; the settings are left at their defaults\n"},
+      {"view = zoomed\n", false, ru, "", true},
+      {"view = whole\n", false, ru, ""},
+      {"view = Zoomed\nview = zoomed\n", false, ru, ":1: view takes zoomed or whole, not Zoomed\n:2: view is set on line 1 already\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.contents));
@@ -88,7 +93,13 @@ TEST(Settings, FilesAndWhatTheyGive) {
     const Reading reading = read(path);
     EXPECT_EQ(reading.settings.arrowKeys, c.arrowKeys);
     EXPECT_EQ(reading.settings.language, c.language);
-    EXPECT_EQ(reading.err, c.message.empty() ? "" : "qor: " + path + c.message);
+    EXPECT_EQ(reading.settings.zoomedView, c.zoomed);
+    std::string expected;  // each line of the message after "qor: PATH"
+    for (size_t at = 0, end; at < c.message.size(); at = end + 1) {
+      end = c.message.find('\n', at);
+      expected += "qor: " + path + c.message.substr(at, end + 1 - at);
+    }
+    EXPECT_EQ(reading.err, expected);
   }
   TempFolder folder;
   const Reading none = read(folder.file("settings"));
@@ -132,7 +143,7 @@ TEST(Settings, OptionWinsOverTheFile) {
   struct Case {
     std::string file;
     std::vector<std::string> options;
-    bool english, arrowsMove;
+    bool english, arrowsMove, zoomed = false;
   };
   const Case cases[] = {
       {"", {}, false, false},
@@ -142,6 +153,9 @@ TEST(Settings, OptionWinsOverTheFile) {
       {"arrow-keys = yes\n", {}, false, true},
       {"arrow-keys = no\n", {"--arrow-keys"}, false, true},
       {"arrow-keys = yes\nlanguage = en\n", {}, true, true},
+      {"view = zoomed\n", {}, false, false, true},
+      {"view = zoomed\n", {"--view", "whole"}, false, false, false},
+      {"view = whole\n", {"--view", "zoomed"}, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + testing::PrintToString(c.options));
@@ -165,6 +179,8 @@ TEST(Settings, OptionWinsOverTheFile) {
     ASSERT_FALSE(qor.waits.empty());
     const std::string_view prompt = c.english ? dialog_texts::kEnglish.widthPrompt : dialog_texts::kWidthPrompt;
     EXPECT_EQ(textAt(qor.waits.front(), 2, 1, static_cast<int>(prompt.size())), prompt);
+    EXPECT_EQ(std::any_of(qor.views.begin(), qor.views.end(), [](const auto& view) { return view.has_value(); }),
+              c.zoomed);
     EXPECT_EQ(reading.sprite.pixels, (c.arrowsMove ? std::vector<std::uint8_t>{0, 1} : std::vector<std::uint8_t>{1, 0}));
   }
 }
