@@ -95,12 +95,14 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The Debian package qor_VERSION_ARCH.deb in $(DEB_BUILD), built with Debian's own
-# compiler and linker flags (hardening among them) and checked as its test checks it.
+# compiler and linker flags (hardening among them) for /usr, the window library in its
+# multiarch folder, and checked as its test checks it.
 deb: deps
 	export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
-	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DQOR_TESTS=OFF -DQOR_BENCHMARKS=OFF \
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DQOR_TESTS=OFF -DQOR_BENCHMARKS=OFF \
 	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" \
+	  "-DCMAKE_MODULE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
 	sh tests/deb_package_test.sh $(DEB_BUILD)/qor_*.deb

@@ -33,6 +33,14 @@ done
 dpkg -x "$deb" "$work/root"
 printed=$(env -u LD_LIBRARY_PATH "$work/root/usr/bin/qor" --version) || fail "the installed qor --version failed"
 [ "$printed" = "qor $version" ] || fail "the installed qor --version printed: $printed"
+# A run that asks for a window finds the installed window library and stops only at
+# the missing display.
+if env -u LD_LIBRARY_PATH -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_STATE_HOME="$work/state" \
+  XDG_CONFIG_HOME="$work/config" "$work/root/usr/bin/qor" </dev/null >/dev/null 2>"$work/window.err"; then
+  fail "the installed qor ran with no display"
+fi
+grep -q 'cannot open a window' "$work/window.err" || fail "the installed qor without a display said: $(cat "$work/window.err")"
+grep -q 'cannot be loaded' "$work/window.err" && fail "the installed qor did not find its window library: $(cat "$work/window.err")"
 zcat "$work/root/usr/share/man/man1/qor.1.gz" | grep -q '^\.SH SETTINGS' || fail "the manual page has no settings"
 
 # Every library a binary of the package needs comes from a package its Depends names.
