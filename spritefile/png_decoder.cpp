@@ -3,6 +3,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -58,7 +60,11 @@ std::string walkChunks(std::string_view bytes, std::string& tag) {
     const std::uint32_t length = big32(bytes, at);
     const std::string_view type = bytes.substr(at + 4, 4);
     if (length > 0x7FFFFFFF || length + std::uint64_t{12} > bytes.size() - at)
-      return "expected a whole PNG picture (the file ends before its " + std::string(type) + " chunk does)";
+      return "expected a whole PNG picture (the file ends before its " +
+             (std::all_of(type.begin(), type.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })
+                  ? std::string(type) + " chunk"
+                  : std::string("last chunk")) +
+             " does)";
     const std::string_view data = bytes.substr(at + 8, length);
     const std::uint32_t crc = static_cast<std::uint32_t>(
         crc32(crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4), reinterpret_cast<const Bytef*>(data.data()), length));

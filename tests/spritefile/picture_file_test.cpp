@@ -251,6 +251,8 @@ TEST(PictureFile, BrokenTruncatedUnknownEmptyAndHugePicturesAreRefused) {
   const Case cases[] = {
       {"truncated PNG", png.substr(0, png.size() / 2), "expected a whole PNG picture (the file ends before its IDAT chunk does)"},
       {"PNG with a broken CRC", badCrc, "expected a whole PNG picture (IDAT: "},
+      {"PNG whose last chunk has no name", png.substr(0, 33) + std::string("\0\0\0\x20\n\0\x01\x02", 8),
+       "expected a whole PNG picture (the file ends before its last chunk does)"},
       {"text", "SCREEN 13\r\n", "expected a PNG, GIF, BMP, JPEG or WebP picture"},
       {"nothing", "", "expected a PNG, GIF, BMP, JPEG or WebP picture"},
       {"PNG of no pixels", headerOnlyPng(0, 5), "expected a picture of at least one pixel"},
