@@ -5,19 +5,26 @@
 #include <fstream>
 #include <string>
 
+#include "machine/printable_name.h"
 #include "spritefile/form_export.h"
 #include "spritefile/sprite_reader.h"
+#include "startend/open_file.h"
 
 extern "C" {
 
-// Writes the sprite of the file at from to the file at to as an rle program; 0 when
-// from holds no sprite or to cannot be written.
-EMSCRIPTEN_KEEPALIVE int qor_write_share(const char* from, const char* to) {
+// Writes the sprite of the file at from to the file at to as an rle program: "" when
+// written, otherwise why not, as the program words it for the file.
+EMSCRIPTEN_KEEPALIVE const char* qor_write_share(const char* from, const char* to) {
+  static std::string refusal;
   const qor::SpriteReading reading = qor::readSpriteFile(from);
-  if (!reading.ok()) return 0;
+  if (!reading.ok()) {
+    refusal = qor::refusalOf(from, reading);
+    return refusal.c_str();
+  }
   std::ofstream out(to, std::ios::binary | std::ios::trunc);
   out << qor::formText(reading.sprite, {qor::FormKind::Rle, false});
-  return out.good() ? 1 : 0;
+  refusal = out.good() ? "" : qor::printableName(to) + ": cannot be written";
+  return refusal.c_str();
 }
 
 }  // extern "C"

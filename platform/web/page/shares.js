@@ -17,7 +17,7 @@ function qorShares(page, parts) {
     const names = parts.storage.folderFiles();
     const mtime = function (name) { return FS.stat(parts.storage.pathOf(name)).mtime.getTime(); };
     const newest = names.sort(function (a, b) { return mtime(b) - mtime(a); })[0];
-    if (newest === undefined || !parts.call("qor_write_share", [parts.storage.pathOf(newest), SHARED_FILE], false)) return;
+    if (newest === undefined || parts.call("qor_write_share", [parts.storage.pathOf(newest), SHARED_FILE], true) !== "") return;
     const rle = FS.readFile(SHARED_FILE);
     FS.unlink(SHARED_FILE);
     const url = new URL(location.href);
