@@ -11,8 +11,8 @@
 // of DIR is opened from file:// (the single-file variant). --open FILE makes the next scenario a run
 // that opens FILE, as qor FILE does: the page is given the file as soon as it has
 // started. --arrow-keys makes the next scenario a run with the page's switch "Arrow keys
-// move" ticked, and the headless run with --arrow-keys. CHROMIUM names the browser
-// (default chromium).
+// move" ticked and the page loaded again, which must keep it, and the headless run with
+// --arrow-keys. CHROMIUM names the browser (default chromium).
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
@@ -410,7 +410,13 @@ async function runScenario(browser, url, tool, scenario, way = { prepare: null, 
     const tab = await browser.open(url, way.prepare);
     try {
       await waitForStart(tab);
-      if (scenario.arrowKeys) await tab.evaluate("document.getElementById('arrows-switch').click()");
+      // The switch is stored: the page loaded again starts with it.
+      if (scenario.arrowKeys) {
+        await tab.evaluate("document.getElementById('arrows-switch').click()");
+        await reloadPage(tab);
+        if (!(await tab.evaluate("document.getElementById('arrows-switch').checked")))
+          throw new Error("the page loaded again without the arrow keys' switch");
+      }
       if (scenario.open) {
         await openFile(tab, scenario.open);
         await settle(tab);
@@ -482,7 +488,7 @@ async function main() {
   try {
     for (const scenario of options.scenarios) {
       const name = path.basename(scenario.file) + (scenario.open ? " opening " + path.basename(scenario.open) : "") +
-        (scenario.arrowKeys ? " with the arrow keys' switch" : "");
+        (scenario.arrowKeys ? " with the arrow keys' switch, loaded again" : "");
       if (await checkScenario(name, runScenario(browser, url, options.tool, scenario))) passed++;
       else failed++;
     }

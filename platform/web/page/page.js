@@ -34,6 +34,7 @@ var qorPage = (function () {
       }
     },
   };
+  qorChoices();
   parts.screen = qorScreen(page);
   parts.input = qorInput(page, parts);
   parts.pad = qorPad(page, parts);
