@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/result.h"
 #include "machine/screen.h"
 #include "machine/view_pieces.h"
 
@@ -101,9 +102,9 @@ class Backend {
   // elsewhere too (the page's storage) writes them there before the run goes on.
   virtual void filesChanged() {}
   // A whole file a save has just written (path as the file system names it), to be
-  // kept where the backend keeps files (the page's browser storage): "" when it is
-  // kept, otherwise why not, which fails the save.
-  virtual std::string keepWritten(const std::string&) { return ""; }
+  // kept where the backend keeps files (the page's browser storage), or why it is not
+  // kept, which fails the save.
+  virtual Result<> keepWritten(const std::string&) { return {}; }
   // Milliseconds on the backend's clock, from any fixed start.
   virtual std::uint64_t milliseconds() {
     using namespace std::chrono;

@@ -102,7 +102,8 @@ void Files::closeAll() {
       throw;
     }
     known_ = whole->written();
-    if (const std::string refused = keep ? keep(knownPath_) : ""; !refused.empty()) throw FileError("Device I/O error", refused);
+    if (const Result<> kept = keep ? keep(knownPath_) : Result<>(); !kept.ok())
+      throw FileError("Device I/O error", kept.reason());
     return;
   }
   flush();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "machine/file_error.h"
+#include "machine/result.h"
 #include "machine/whole_file.h"
 
 namespace qor {
@@ -62,9 +63,9 @@ class Files {
   const FileStamp& known() const { return known_; }
 
   FileFaults faults;
-  // After a ReplaceWhole output is written: "" when the file is kept, otherwise why not
-  // (the close then fails with that reason). Nothing: always kept.
-  std::function<std::string(const std::string& path)> keep;
+  // After a ReplaceWhole output is written: the file kept, or why not (the close then
+  // fails with that reason). Nothing: always kept.
+  std::function<Result<>(const std::string& path)> keep;
   // Given to every ReplaceWhole output (see WholeFileOptions).
   std::function<void()> beforeRewriteInPlace;
 

@@ -116,7 +116,7 @@ std::optional<std::string> WebBackend::takeFileToRecover() {
   return file;
 }
 
-std::string WebBackend::keepWritten(const std::string& path) { return web::page::keep(path); }
+Result<> WebBackend::keepWritten(const std::string& path) { return web::page::keep(path); }
 
 std::optional<std::string> WebBackend::takeFileToOpen() {
   auto file = std::move(fileToOpen_);

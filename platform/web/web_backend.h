@@ -31,7 +31,7 @@ class WebBackend : public Backend {
   void setView(const std::optional<ViewPieces>& view) override;
   void setUnsavedWork(bool unsaved) override;
   void filesChanged() override;
-  std::string keepWritten(const std::string& path) override;
+  Result<> keepWritten(const std::string& path) override;
 
   // The file whose opening ended the run, once; the same for the file whose journal
   // the user chose to recover.

@@ -339,10 +339,11 @@ void offerOtherDownloads(OtherDownloads offer) { otherDownloads() = std::move(of
 
 void afterFolderChanges(std::function<void()> offer) { folderOffers() = std::move(offer); }
 
-std::string keep(const std::string& path) {
+Result<> keep(const std::string& path) {
   char why[512] = "";
   qor_page_keep(path.c_str(), why, sizeof why);
-  return why;
+  if (why[0] != '\0') return Failure{why};
+  return {};
 }
 
 void folderChanged() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine/render.h"
+#include "machine/result.h"
 #include "platform/view/zoomed_view.h"
 #include "platform/web/web_keys.h"
 
@@ -71,9 +72,9 @@ void mountFolder(const char* path);
 // keep goes. Then the sprite of the link the page was opened at is given to open.
 // Waits for the browser.
 void keepJournals(const std::string& path);
-// Writes the file a save wrote to the browser's storage and waits for it: "" when it
-// is kept, otherwise why not.
-std::string keep(const std::string& path);
+// Writes the file a save wrote to the browser's storage and waits for it: kept, or
+// why not.
+Result<> keep(const std::string& path);
 // The working folder's files have changed: they are written back to IndexedDB and the
 // download links are made anew, each file's followed by what offerOtherDownloads gives.
 void folderChanged();

@@ -158,9 +158,10 @@ TEST(Files, ReplaceWholeFailsWhenTheBackendCannotKeepTheFile) {
   for (const std::string& refusal : {std::string(""), std::string("the storage is full")}) {
     Files files;
     std::string asked;
-    files.keep = [&](const std::string& path) {
+    files.keep = [&](const std::string& path) -> Result<> {
       asked = path;
-      return refusal;
+      if (refusal.empty()) return {};
+      return Failure{refusal};
     };
     files.openOutput(name, OpenFor::ReplaceWhole);
     files.print("x", true);
