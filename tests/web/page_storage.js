@@ -6,7 +6,8 @@
 // hidden folder. Storage cleared or closed between two saves stores again at the
 // second, and a save it still refuses offers what was drawn for download. Twenty saves
 // leave no beside-file nor lock in the storage. A profile of the old layout has its
-// journal moved to the hidden folder and its strays removed on the first start.
+// journal moved to the hidden folder and its strays removed on the first start. JPEG and
+// WebP pictures are decoded by the browser and open.
 //
 //   node page_storage.js --page DIR
 const fs = require("fs");
@@ -259,6 +260,33 @@ async function main() {
         `the old profile's folder holds ${after.top}, the bar links ${after.links}`);
       const expected = ["/qor/.qor-page", "/qor/.qor-page/qor", JOURNALS, JOURNALS + "/" + journal.name, "/qor/cat.bas"].sort();
       expect(JSON.stringify(stored) === JSON.stringify(expected), `the old profile's storage holds ${stored}`);
+    }
+
+    // JPEG and WebP, decoded by the browser, open as pictures.
+    {
+      const tab = await open();
+      for (const [type, name] of [["image/jpeg", "photo.jpg"], ["image/webp", "photo.webp"]]) {
+        const before = await tab.evaluate("qorPage.opensTaken");
+        await answering(tab, true, () => tab.evaluate(`new Promise((resolve) => {
+          const surface = document.createElement("canvas");
+          surface.width = 6;
+          surface.height = 4;
+          const drawing = surface.getContext("2d");
+          drawing.fillStyle = "#ff0000";
+          drawing.fillRect(0, 0, 6, 4);
+          drawing.fillStyle = "#0000ff";
+          drawing.fillRect(0, 0, 3, 4);
+          surface.toBlob((blob) => resolve(qorPage.openFile(new File([blob], ${JSON.stringify(name)}))), ${JSON.stringify(type)}, 1);
+        })`));
+        await until(tab, `qorPage.opensTaken > ${before} || document.getElementById("message").textContent !== ""`,
+          `${name} was neither opened nor refused`);
+        const after = await tab.evaluate(PAGE);
+        expect(after.opens === before + 1 && after.message === "", `${name}: opens ${after.opens - before}, the bar says "${after.message}"`);
+        await until(tab, `document.title.startsWith("QOR - photo.bas")`, `${name} did not open as photo.bas: ${(await tab.evaluate(PAGE)).title}`);
+        const decoded = await tab.evaluate(`(() => { const d = new DataView(FS.readFile("/qor-pictures/${name}").buffer);
+          return [d.getUint32(8, true), d.getUint32(12, true)]; })()`);
+        expect(JSON.stringify(decoded) === "[6,4]", `${name}: the browser decoded ${decoded}`);
+      }
     }
 
     for (const tab of tabs) faults.push(...tab.errors.map((error) => "the page reported: " + error));
