@@ -27,6 +27,9 @@ struct PointerEvent {
   Action action = Action::Press;
   bool secondary = false;  // the right button, a pen's barrel button or a long press
   int x = 0, y = 0;
+  bool middle = false;  // the middle button
+  bool shift = false;   // Shift held at the action
+  bool ctrl = false;    // Ctrl held at the action
   bool operator==(const PointerEvent&) const = default;
 };
 

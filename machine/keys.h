@@ -25,6 +25,11 @@ inline const std::string kPageUp = extended(0x49);
 inline const std::string kPageDown = extended(0x51);
 inline const std::string kInsert = extended(0x52);
 inline const std::string kF1 = extended(0x3B);
+// Ctrl with an arrow key, of the keypad or of the cursor block.
+inline const std::string kCtrlLeft = extended(0x73);
+inline const std::string kCtrlRight = extended(0x74);
+inline const std::string kCtrlUp = extended(0x8D);
+inline const std::string kCtrlDown = extended(0x91);
 
 // The trap of the keypad key that gives the same key string as this arrow key, or 0.
 inline int arrowKeyTrap(const std::string& key) {

@@ -66,8 +66,12 @@ HeadlessBackend& HeadlessBackend::endSignal(int number) {
 }
 
 HeadlessBackend& HeadlessBackend::pointer(PointerEvent::Action action, int x, int y, bool secondary) {
+  return pointer(PointerEvent{action, secondary, x, y});
+}
+
+HeadlessBackend& HeadlessBackend::pointer(const PointerEvent& event) {
   Item item{Item::Kind::Pointer, ""};
-  item.pointer = PointerEvent{action, secondary, x, y};
+  item.pointer = event;
   script_.push_back(std::move(item));
   return *this;
 }

@@ -41,6 +41,8 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& endSignal(int number);
   // A pointer action at a position of the picture, taken by a key read as keys are.
   HeadlessBackend& pointer(PointerEvent::Action action, int x, int y, bool secondary = false);
+  // The same with the middle button or Shift or Ctrl held as the event says.
+  HeadlessBackend& pointer(const PointerEvent& event);
   // A press and its release at one place.
   HeadlessBackend& click(int x, int y, bool secondary = false);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,18 @@ constexpr int kSmallestWidth = 320, kSmallestHeight = 240;
 constexpr int kHiddenWaitMs = 100;
 // The most pixels the window's surface may have (those of a 7680 x 4320 display).
 constexpr long long kLargestWindowArea = 7680LL * 4320LL;
+
+enum class Button { Primary, Middle, Secondary };
+
+// The mouse button that presses on the picture: left, middle or right; no other.
+std::optional<Button> buttonOf(std::uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return Button::Primary;
+    case SDL_BUTTON_MIDDLE: return Button::Middle;
+    case SDL_BUTTON_RIGHT: return Button::Secondary;
+    default: return std::nullopt;
+  }
+}
 
 }  // namespace
 
@@ -64,7 +77,7 @@ struct SdlBackend::State {
   }
 
   void handle(const SDL_Event& event);
-  void pointer(PointerEvent::Action action, bool secondary, int x, int y);
+  void pointer(PointerEvent::Action action, Button button, int x, int y);
   void wheel(const SDL_MouseWheelEvent& event);
   // The window's point (x, y) in the surface's pixels.
   void inPixels(int& x, int& y) const;
@@ -76,7 +89,8 @@ struct SdlBackend::State {
   std::vector<Pane> shownPanes(int width, int height);
   void finger(const SDL_Event& event);
   void report(const std::vector<sdl::TouchHold::Action>& actions) {
-    for (const sdl::TouchHold::Action& a : actions) pointer(a.action, a.secondary, a.x, a.y);
+    for (const sdl::TouchHold::Action& a : actions)
+      pointer(a.action, a.secondary ? Button::Secondary : Button::Primary, a.x, a.y);
   }
   void pump() {
     SDL_Event event;
@@ -134,9 +148,9 @@ void SdlBackend::State::handle(const SDL_Event& event) {
         finger(event);
         break;
       }
-      if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT)
+      if (const std::optional<Button> button = buttonOf(event.button.button))
         pointer(event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Action::Press : PointerEvent::Action::Release,
-                event.button.button == SDL_BUTTON_RIGHT, event.button.x, event.button.y);
+                *button, event.button.x, event.button.y);
       break;
     case SDL_MOUSEWHEEL: wheel(event.wheel); break;
     case SDL_MOUSEMOTION:
@@ -144,8 +158,13 @@ void SdlBackend::State::handle(const SDL_Event& event) {
         finger(event);
         break;
       }
-      if (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK))
-        pointer(PointerEvent::Action::Drag, (event.motion.state & SDL_BUTTON_LMASK) == 0, event.motion.x, event.motion.y);
+      // A drag with several buttons held is the primary button's, else the secondary's.
+      if (event.motion.state & SDL_BUTTON_LMASK)
+        pointer(PointerEvent::Action::Drag, Button::Primary, event.motion.x, event.motion.y);
+      else if (event.motion.state & SDL_BUTTON_RMASK)
+        pointer(PointerEvent::Action::Drag, Button::Secondary, event.motion.x, event.motion.y);
+      else if (event.motion.state & SDL_BUTTON_MMASK)
+        pointer(PointerEvent::Action::Drag, Button::Middle, event.motion.x, event.motion.y);
       break;
     default:
       if (endSignalEvent != 0 && event.type == endSignalEvent)
@@ -201,14 +220,15 @@ std::vector<Pane> SdlBackend::State::shownPanes(int width, int height) {
 }
 
 // A mouse button or a finger at a point of the window, as a place of the picture shown
-// there.
-void SdlBackend::State::pointer(PointerEvent::Action action, bool secondary, int x, int y) {
+// there, with the Shift and Ctrl keys held then.
+void SdlBackend::State::pointer(PointerEvent::Action action, Button button, int x, int y) {
   int width = 0, height = 0;
   SDL_GetWindowSizeInPixels(window, &width, &height);
   const Picture& shown = picture.picture();
   if (width <= 0 || height <= 0 || shown.width <= 0) return;
   inPixels(x, y);
   InputEvent event{InputEvent::Kind::Pointer, "", 0};
+  const bool secondary = button == Button::Secondary;
   if (showsZoomed(width, height)) {
     const std::optional<PicturePoint> at = zoomed.pointer(action, x, y);
     if (!at) return;
@@ -218,6 +238,10 @@ void SdlBackend::State::pointer(PointerEvent::Action action, bool secondary, int
     event.pointer = {action, secondary, Letterbox::shownAt(x - area.x, shown.width, area.width),
                      Letterbox::shownAt(y - area.y, shown.height, area.height)};
   }
+  const SDL_Keymod held = SDL_GetModState();
+  event.pointer.middle = button == Button::Middle;
+  event.pointer.shift = (held & KMOD_SHIFT) != 0;
+  event.pointer.ctrl = (held & KMOD_CTRL) != 0;
   queue.push_back(std::move(event));
 }
 

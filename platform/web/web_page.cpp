@@ -34,7 +34,8 @@ EM_JS(int, qor_page_next_press, (char* code, int codeSize, char* key, int keySiz
     if (!press) return -1;
     if (press.pointer) {
       const p = press.pointer;
-      HEAP32.set([p.action, p.secondary ? 1 : 0, p.x, p.y, p.onView ? 1 : 0], pointer >> 2);
+      HEAP32.set([p.action, p.secondary ? 1 : 0, p.x, p.y, p.onView ? 1 : 0, p.middle ? 1 : 0, p.shift ? 1 : 0,
+                  p.ctrl ? 1 : 0], pointer >> 2);
       return 256;
     }
     if (press.view) {
@@ -242,13 +243,20 @@ void start(const Setup& setup) {
 
 std::optional<PagePress> nextPress() {
   std::vector<char> code(kTextSize), key(kTextSize);
-  int pointer[5] = {};
+  // Action, secondary, x, y, on the zoomed view, middle, Shift, Ctrl; for a view gesture
+  // its kind and three numbers.
+  int pointer[8] = {};
   const int modifiers = qor_page_next_press(code.data(), kTextSize, key.data(), kTextSize, pointer);
   if (modifiers < 0) return std::nullopt;
   PagePress press;
   if (modifiers == kPointerAction) {
-    press.pointer = PointerEvent{static_cast<PointerEvent::Action>(std::clamp(pointer[0], 0, 2)), pointer[1] != 0,
-                                 pointer[2], pointer[3]};
+    press.pointer = PointerEvent{static_cast<PointerEvent::Action>(std::clamp(pointer[0], 0, 2)),
+                                 pointer[1] != 0,
+                                 pointer[2],
+                                 pointer[3],
+                                 pointer[5] != 0,
+                                 pointer[6] != 0,
+                                 pointer[7] != 0};
     press.onView = pointer[4] != 0;
     return press;
   }

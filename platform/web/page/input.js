@@ -40,11 +40,17 @@ function qorInput(page, parts) {
   }
 
   // A pointer action on the picture, at the canvas pixel under it: action 0 a press,
-  // 1 a drag, 2 a release. In the zoomed view the program finds the picture's pixel.
-  page.pointer = function (action, secondary, clientX, clientY, time) {
+  // 1 a drag, 2 a release; button 0 the primary, 1 the middle, 2 the secondary; event
+  // tells whether Shift and Ctrl are held. In the zoomed view the program finds the
+  // picture's pixel.
+  page.pointer = function (action, button, clientX, clientY, event) {
     const at = canvasPoint(clientX, clientY);
     if (!at) return;
-    page.presses.push({ pointer: { action, secondary, x: at[0], y: at[1], onView: page.zoomed }, time });
+    page.presses.push({
+      pointer: { action, secondary: button === 2, middle: button === 1, shift: !!event.shiftKey, ctrl: !!event.ctrlKey,
+                 x: at[0], y: at[1], onView: page.zoomed },
+      time: event.timeStamp,
+    });
     wake();
   };
 
@@ -86,7 +92,7 @@ function qorInput(page, parts) {
     if (fingers.size !== 2 || !page.zoomed) return;
     if (held) {
       if (held.pending !== null) clearTimeout(held.pending);
-      else page.pointer(2, held.secondary, held.x, held.y, event.timeStamp);
+      else page.pointer(2, held.button, held.x, held.y, event);
       held = null;
     }
     pinch = spread();
@@ -120,45 +126,47 @@ function qorInput(page, parts) {
   // the picture. A finger that stays within the program's still distance for its long
   // press is the secondary press; until it moves, lifts or has stayed so long, its
   // press waits.
-  let held = null;  // the pointer pressed on the picture: id, secondary, and for a finger its wait
-  function pointerPress(event, secondary) {
+  let held = null;  // the pointer pressed on the picture: id, button, and for a finger its wait
+  function pointerPress(event, button) {
     held.pending = null;
-    held.secondary = secondary;
-    page.pointer(0, secondary, held.x, held.y, event.timeStamp);
+    held.button = button;
+    page.pointer(0, button, held.x, held.y, event);
   }
   canvas.addEventListener("pointerdown", function (event) {
-    if (!page.setup || page.starter || held || fingers.size > 1 || (event.pointerType === "mouse" && event.button !== 0 && event.button !== 2)) return;
+    if (!page.setup || page.starter || held || fingers.size > 1 || (event.pointerType === "mouse" && event.button > 2)) return;
     event.preventDefault();
     canvas.focus();
     canvas.setPointerCapture(event.pointerId);
     held = { id: event.pointerId, x: event.clientX, y: event.clientY, pending: null };
     if (event.pointerType === "touch") {
-      held.pending = setTimeout(function () { pointerPress(event, true); }, page.setup.longPressMs);
+      held.pending = setTimeout(function () { pointerPress(event, 2); }, page.setup.longPressMs);
       return;
     }
-    pointerPress(event, event.button === 2 || (event.buttons & 2) !== 0);
+    pointerPress(event, event.button === 2 || (event.buttons & 2) !== 0 ? 2 : event.button === 1 ? 1 : 0);
   });
   canvas.addEventListener("pointermove", function (event) {
     if (!held || event.pointerId !== held.id) return;
     if (held.pending !== null) {
       if (Math.hypot(event.clientX - held.x, event.clientY - held.y) < page.setup.stillPixels) return;
       clearTimeout(held.pending);
-      pointerPress(event, false);
+      pointerPress(event, 0);
     }
-    page.pointer(1, held.secondary, event.clientX, event.clientY, event.timeStamp);
+    page.pointer(1, held.button, event.clientX, event.clientY, event);
   });
   for (const end of ["pointerup", "pointercancel"]) {
     canvas.addEventListener(end, function (event) {
       if (!held || event.pointerId !== held.id) return;
       if (held.pending !== null) {
         clearTimeout(held.pending);
-        pointerPress(event, false);
+        pointerPress(event, 0);
       }
-      page.pointer(2, held.secondary, event.clientX, event.clientY, event.timeStamp);
+      page.pointer(2, held.button, event.clientX, event.clientY, event);
       held = null;
     });
   }
   canvas.addEventListener("contextmenu", function (event) { event.preventDefault(); });
+  // The middle button picks a colour, and scrolls nothing.
+  canvas.addEventListener("mousedown", function (event) { if (event.button === 1) event.preventDefault(); });
 
   document.addEventListener("keydown", function (event) {
     if (page.starter) {

@@ -60,6 +60,13 @@ TEST(SdlKeys, PressesGiveTheKeyTablesKeys) {
       {"keypad 4 whose text corrects Num Lock", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NONE, "4", {"4"}},
       {"keypad 4 without Num Lock", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NONE, nullptr, {std::string{'\0', '\x4B'}}},
       {"Ctrl+keypad 4", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_LCTRL | KMOD_NUM, "4", {std::string{'\0', '\x73'}}},
+      {"Ctrl+keypad 6", SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_RCTRL, nullptr, {std::string{'\0', '\x74'}}},
+      {"Ctrl+keypad 8", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_LCTRL | KMOD_NUM, "8", {std::string{'\0', '\x8D'}}},
+      {"Ctrl+keypad 2", SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_LCTRL, nullptr, {std::string{'\0', '\x91'}}},
+      {"Ctrl+Left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL, nullptr, {std::string{'\0', '\x73'}}},
+      {"Ctrl+Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_RCTRL, nullptr, {std::string{'\0', '\x74'}}},
+      {"Ctrl+Up", SDL_SCANCODE_UP, SDLK_UP, KMOD_LCTRL, nullptr, {std::string{'\0', '\x8D'}}},
+      {"Ctrl+Down", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_LCTRL | KMOD_NUM, nullptr, {std::string{'\0', '\x91'}}},
   };
   for (const Case& c : cases) {
     KeyTranslator translator;

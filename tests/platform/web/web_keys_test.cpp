@@ -24,7 +24,7 @@ InputEvent keypad(std::string k, int trap) { return {Kind::Keypad, std::move(k),
 
 TEST(WebKeys, KeydownsGiveTheWindowsPresses) {
   const KeyModifiers none{}, shift{.shift = true}, ctrl{.ctrl = true}, alt{.alt = true}, super{.super = true},
-      numLock{.numLock = true};
+      numLock{.numLock = true}, ctrlNumLock{.ctrl = true, .numLock = true};
   const Case cases[] = {
       {"a letter", {"KeyS", "s", none}, key("s")},
       {"a capital", {"KeyS", "S", shift}, key("S")},
@@ -42,6 +42,14 @@ TEST(WebKeys, KeydownsGiveTheWindowsPresses) {
       {"keypad 2 with Num Lock", {"Numpad2", "2", numLock}, keypad("2", kTrapDown)},
       {"keypad 7, which has no trap", {"Numpad7", "Home", none}, key(keys::kHome)},
       {"Ctrl+A", {"KeyA", "a", ctrl}, key("\x01")},
+      {"Ctrl+Left of the cursor block", {"ArrowLeft", "ArrowLeft", ctrl}, key(keys::kCtrlLeft)},
+      {"Ctrl+Right of the cursor block", {"ArrowRight", "ArrowRight", ctrl}, key(keys::kCtrlRight)},
+      {"Ctrl+Up with the arrows' switch on", {"ArrowUp", "ArrowUp", ctrl, true}, key(keys::kCtrlUp)},
+      {"Ctrl+Down of the cursor block", {"ArrowDown", "ArrowDown", ctrl}, key(keys::kCtrlDown)},
+      {"Ctrl+keypad 4", {"Numpad4", "ArrowLeft", ctrl}, key(keys::kCtrlLeft)},
+      {"Ctrl+keypad 6 with Num Lock", {"Numpad6", "6", ctrlNumLock}, key(keys::kCtrlRight)},
+      {"Ctrl+keypad 8", {"Numpad8", "ArrowUp", ctrl}, key(keys::kCtrlUp)},
+      {"Ctrl+keypad 2 with Num Lock", {"Numpad2", "2", ctrlNumLock}, key(keys::kCtrlDown)},
       {"Ctrl+Pause", {"Pause", "Cancel", ctrl}, InputEvent{Kind::Break, "", 0}},
       {"Alt+S", {"KeyS", "s", alt}, key(keys::extended(0x1F))},
       {"Super+S", {"KeyS", "s", super}, std::nullopt},
