@@ -31,6 +31,11 @@ void recordChange(Editor& editor, CellBlock block, int colour, int newBackground
   showWindowTitle(editor);
 }
 
+void recordCells(Editor& editor, const std::vector<CellColour>& cells) {
+  editor.history.record(cells, editor.state.BackgroundColour, previewColour(editor));
+  showWindowTitle(editor);
+}
+
 bool extendLastChange(Editor& editor, CellBlock block, int colour) {
   const int background = editor.state.BackgroundColour;
   return editor.history.extendLast({block, colour, background, background}, editor.params.SpriteWidth,

@@ -15,4 +15,8 @@ void recordChange(Editor& editor, CellBlock block, int colour, int newBackground
 // last change; false, with nothing kept, when the last change cannot take it.
 bool extendLastChange(Editor& editor, CellBlock block, int colour);
 
+// Called by a command just before it paints the cells, each in its own colour (in
+// ascending index order), as one change; the BackgroundColour stays.
+void recordCells(Editor& editor, const std::vector<CellColour>& cells);
+
 }  // namespace qor

@@ -92,12 +92,21 @@ struct Run {
   bool startUnsaved = false;
   RecoveryPlace recovery;
   Language language = Language::Russian;  // --lang, or the settings file's language
+  // The cells (by their top-left grid corners) of the shape being dragged, outlined on
+  // the grid in the mark colour.
+  std::vector<Point> shapeMarks;
 };
+
+// A shape a drag draws: a straight line, an ellipse's outline or a filled ellipse.
+enum class Shape { None, Line, Ellipse, Disc };
 
 // What the pointer's press began, for the drag that follows it.
 struct PointerGesture {
-  enum class Doing { Nothing, Painting, Erasing, Moving };
+  enum class Doing { Nothing, Painting, Erasing, Moving, Shaping };
   Doing doing = Doing::Nothing;
+  // Shaping: the shape, and the top-left grid corner of the cell of the press.
+  Shape shape = Shape::None;
+  Point anchor;
   // The history's record count before the press, and the count of the change the
   // stroke's cells go into once there is one: a drag is one change for undo.
   std::optional<std::uint64_t> recordsBeforePress;
@@ -115,6 +124,9 @@ struct Editor {
   // The pointer action the key read took in this pass, and the gesture it belongs to.
   std::optional<PointerEvent> pointer;
   PointerGesture gesture;
+  // The ellipse e or c armed for the next drag.
+  Shape armedShape = Shape::None;
+  std::vector<Point>& shapeMarks;
 
   Editor(Machine& m, Run& run)
       : machine(m),
@@ -122,7 +134,8 @@ struct Editor {
         params(run.params),
         state(run.state),
         saveFailure(run.saveFailure),
-        history(run.history) {}
+        history(run.history),
+        shapeMarks(run.shapeMarks) {}
 };
 
 // Where a pass goes after a step.

@@ -4,6 +4,7 @@
 
 #include "editor/change_record.h"
 #include "editor/painting.h"
+#include "editor/shape_drag.h"
 #include "machine/backend.h"
 
 namespace qor {
@@ -28,6 +29,9 @@ void installArrowHandlers(Editor& editor) {
   for (const Arrow a : {Arrow{kTrapUp, 0, -4}, Arrow{kTrapLeft, -4, 0}, Arrow{kTrapRight, 4, 0}, Arrow{kTrapDown, 0, 4}}) {
     editor.machine.setTrapHandler(a.trap, [&editor, a] {
       editor.state.LastKey = kNoCommandKey;
+      // A key, as any other: it disarms the ellipse and ends a shape's drag.
+      editor.armedShape = Shape::None;
+      cancelShape(editor);
       moveCursor(editor, a.dx, a.dy);
     });
   }

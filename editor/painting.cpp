@@ -29,6 +29,37 @@ void PaintCell(Editor& editor, Point at, int colour) {
   editor.screen.setPixel(layout::kPreviewX + (at.x - 4) / 4, layout::kPreviewY + (at.y - 4) / 4, colour);
 }
 
+Point cellCorner(Cell cell) {
+  return {layout::kGridOrigin + layout::kCellSize * cell.column, layout::kGridOrigin + layout::kCellSize * cell.row};
+}
+
+Cell cellOfCorner(Point at) {
+  return {(at.x - layout::kGridOrigin) / layout::kCellSize, (at.y - layout::kGridOrigin) / layout::kCellSize};
+}
+
+std::optional<Point> commandCell(const Editor& editor) {
+  const EditorState& s = editor.state;
+  if (!s.RectMode) return cellUnderCursor(editor);
+  if (s.Cursor.x > editor.params.GW() || s.Cursor.y > editor.params.GH()) return std::nullopt;
+  return s.Cursor;
+}
+
+void paintCells(Editor& editor, const std::vector<CellColour>& cells) {
+  recordCells(editor, cells);
+  const int w = editor.params.SpriteWidth;
+  for (const CellColour& cell : cells) PaintCell(editor, cellCorner({cell.index % w, cell.index / w}), cell.colour);
+}
+
+void paintShape(Editor& editor, const std::vector<Cell>& cells, int colour) {
+  const int w = editor.params.SpriteWidth;
+  std::vector<CellColour> coloured;
+  coloured.reserve(cells.size());
+  for (const Cell& cell : cells) coloured.push_back({cell.row * w + cell.column, colour});
+  std::sort(coloured.begin(), coloured.end(), [](const CellColour& a, const CellColour& b) { return a.index < b.index; });
+  coloured.erase(std::unique(coloured.begin(), coloured.end()), coloured.end());
+  paintCells(editor, coloured);
+}
+
 Next paintCellCommand(Editor& editor) { return paintCursorCell(editor, editor.state.DrawColour); }
 
 Next eraseCellCommand(Editor& editor) { return paintCursorCell(editor, editor.state.BackgroundColour); }

@@ -6,12 +6,13 @@
 
 #include "editor/clamp_and_redraw.h"
 #include "editor/pointer.h"
+#include "editor/shape_drag.h"
 #include "editor/status_stage.h"
 
 namespace qor {
 namespace {
 
-constexpr std::array<PassStep, 28> kPass{{
+constexpr std::array<PassStep, 31> kPass{{
     // The status stage.
     {"FM number", printFmFlag},
     {"cursor column", printCursorColumn},
@@ -29,6 +30,8 @@ constexpr std::array<PassStep, 28> kPass{{
     {"erase", dispatchErase},
     {"rectangle toggle", dispatchRectangleToggle},
     {"fill, undo, redo", dispatchFillAndHistory},
+    {"pick, flood fill, ellipse", dispatchPickFillAndEllipse},
+    {"mirror, flip, shift", dispatchMirrorFlipAndShift},
     {"colour keys", dispatchColourKeys},
     {"diagonal moves", dispatchDiagonalMoves},
     {"arm traps", armTheArrowTraps},
@@ -36,6 +39,7 @@ constexpr std::array<PassStep, 28> kPass{{
     {kClampAndRedraw, clampToLimits},
     {"rubber band", drawRubberBand},
     {"cursor box", drawCursorBox},
+    {"shape marks", drawShapeMarks},
     {"pointer box", drawPointerBox},
     {"draw colour", pickDrawColour},
     {"draw swatch", fillDrawSwatch},

@@ -5,7 +5,10 @@
 #include <cstdlib>
 
 #include "editor/change_record.h"
+#include "editor/colour_pick.h"
+#include "editor/cursor_jump.h"
 #include "editor/painting.h"
+#include "editor/shape_drag.h"
 #include "editor/screen_layout.h"
 
 namespace qor {
@@ -40,28 +43,6 @@ bool onGrid(const Editor& editor, const PointerEvent& at) {
 // The strip's lines of colours 0..255 and the PointerBox's rows above and below them.
 bool onStrip(const PointerEvent& at) { return at.x >= 3 && at.x <= 258 && at.y >= kStripTop - 1 && at.y <= kStripBottom + 1; }
 
-// Moves the Cursor at once; outside rectangle mode the box leaves the cell it stood on.
-void jumpCursor(Editor& editor, Point to) {
-  EditorState& s = editor.state;
-  if (!s.RectMode) editor.screen.box(s.Cursor.x, s.Cursor.y, s.Cursor.x + 4, s.Cursor.y + 4, kGridColour);
-  s.Cursor = to;
-}
-
-// Moves the PalettePointer at once: the box it leaves becomes strip again, by the
-// strip's rule (colour x - 3), with black above and below; and the strip beyond its
-// first 250 lines grows up to the new place as the one-step moves of - and + would have
-// grown it on their way.
-void jumpPalettePointer(Editor& editor, int to) {
-  Screen& screen = editor.screen;
-  const int p = editor.state.PalettePointer;
-  if (to == p) return;
-  for (const int x : {p, p + 2}) screen.line(x, kStripBottom, x, kStripTop, x - 3);
-  screen.line(p, kStripTop - 1, p + 2, kStripTop - 1, 0);
-  screen.line(p, kStripBottom + 1, p + 2, kStripBottom + 1, 0);
-  for (int x = 3 + kStripColours; x <= to - 2; ++x) screen.line(x, kStripBottom, x, kStripTop, x - 3);
-  editor.state.PalettePointer = to;
-}
-
 // Paints the cell at the Cursor as part of the gesture's stroke: one change for undo.
 void paintStrokeCell(Editor& editor, int colour) {
   PointerGesture& g = editor.gesture;
@@ -81,20 +62,40 @@ void paintStrokeCell(Editor& editor, int colour) {
 Next press(Editor& editor, const PointerEvent& at) {
   EditorState& s = editor.state;
   PointerGesture& g = editor.gesture;
+  cancelShape(editor);  // a drag whose release never came
   g = PointerGesture{};
   if (onStrip(at)) {
     if (sweepsIdle(s)) jumpPalettePointer(editor, std::clamp(at.x - 1, 2, 257));
     return Next::Step;
   }
   if (!onGrid(editor, at)) return Next::Step;
+  const Point cell = cellAt(editor, at.x, at.y);
+  if (at.middle) {
+    if (!s.RectMode) jumpCursor(editor, cell);
+    if (sweepsIdle(s)) pickColourOf(editor, cell);
+    return Next::Step;
+  }
   g.recordsBeforePress = editor.history.recordCount();
   if (s.RectMode) {
     s.Cursor = cornerNear(editor, at.x, at.y);
-    if (!at.secondary) s.LastKey = " ";
+    // The secondary button only moves the corner; the band drawn to the old one goes.
+    s.LastKey = at.secondary ? kNoCommandKey : " ";
     g.doing = Doing::Moving;
     return Next::Step;
   }
-  jumpCursor(editor, cellAt(editor, at.x, at.y));
+  jumpCursor(editor, cell);
+  if (!at.secondary && sweepsIdle(s)) {
+    if (at.ctrl) {
+      s.LastKey = "g";
+      return Next::Step;
+    }
+    const Shape shape = editor.armedShape != Shape::None ? editor.armedShape : at.shift ? Shape::Line : Shape::None;
+    if (shape != Shape::None) {
+      editor.armedShape = Shape::None;
+      beginShape(editor, shape, cell);
+      return Next::Step;
+    }
+  }
   s.LastKey = at.secondary ? "d" : " ";
   g.doing = !sweepsIdle(s) ? Doing::Moving : at.secondary ? Doing::Erasing : Doing::Painting;
   return Next::Step;
@@ -105,6 +106,7 @@ Next drag(Editor& editor, const PointerEvent& at) {
   const Doing doing = editor.gesture.doing;
   if (doing == Doing::Nothing) return Next::Step;
   s.LastKey = kNoCommandKey;
+  if (doing == Doing::Shaping) return dragShape(editor, cellAt(editor, at.x, at.y));
   if (s.RectMode) {
     s.Cursor = cornerNear(editor, at.x, at.y);
     return Next::Clamp;
@@ -138,12 +140,16 @@ Next takePointerAction(Editor& editor) {
   switch (at.action) {
     case PointerEvent::Action::Press: return press(editor, at);
     case PointerEvent::Action::Drag: return drag(editor, at);
-    case PointerEvent::Action::Release: editor.gesture = PointerGesture{}; break;
+    case PointerEvent::Action::Release:
+      if (editor.gesture.doing == Doing::Shaping) return endShape(editor, cellAt(editor, at.x, at.y));
+      editor.gesture = PointerGesture{};
+      break;
   }
   return Next::Step;
 }
 
 void endPointerStroke(Editor& editor) {
+  cancelShape(editor);
   editor.gesture.strokeChange.reset();
   editor.gesture.recordsBeforePress.reset();
 }

@@ -4,30 +4,37 @@
 
 namespace qor {
 
+void SpriteHistory::appendCell(int index, int oldColour, int colour, std::size_t first) {
+  if (oldColour == colour) return;
+  if (runs_.size() > first) {
+    CellRun& last = runs_.back();
+    if (last.oldColour == oldColour && last.newColour == colour && last.first + last.count == index) {
+      ++last.count;
+      return;
+    }
+  }
+  runs_.push_back(
+      {static_cast<std::uint16_t>(index), 1, static_cast<std::uint8_t>(oldColour), static_cast<std::uint8_t>(colour)});
+}
+
 void SpriteHistory::appendRuns(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour,
                                std::size_t first) {
   const CellBlock& b = change.block;
   for (int row = b.top; row <= b.bottom; ++row)
     for (int column = b.left; column <= b.right; ++column) {
-      const int index = row * spriteWidth + column, old = oldColour(index);
-      if (old == change.colour) continue;
-      if (runs_.size() > first) {
-        CellRun& last = runs_.back();
-        if (last.oldColour == old && last.first + last.count == index) {
-          ++last.count;
-          continue;
-        }
-      }
-      runs_.push_back({static_cast<std::uint16_t>(index), 1, static_cast<std::uint8_t>(old)});
+      const int index = row * spriteWidth + column;
+      appendCell(index, oldColour(index), change.colour, first);
     }
 }
 
 bool SpriteHistory::extendLast(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour) {
   if (done_ == 0 || canRedo() || saved_ == done_) return false;
   const Change& last = changes_.back();
-  if (last.colour != change.colour || last.newBackground != change.oldBackground ||
-      change.oldBackground != change.newBackground || last.gridRedrawn || change.gridRedrawn)
+  if (last.newBackground != change.oldBackground || change.oldBackground != change.newBackground || last.gridRedrawn ||
+      change.gridRedrawn || last.firstRun == runs_.size())
     return false;
+  for (std::size_t r = last.firstRun; r < runs_.size(); ++r)
+    if (runs_[r].newColour != change.colour) return false;
   const std::size_t before = runs_.size();
   try {
     appendRuns(change, spriteWidth, oldColour, changes_.back().firstRun);
@@ -41,16 +48,37 @@ bool SpriteHistory::extendLast(const ChangeFacts& change, int spriteWidth, const
 }
 
 void SpriteHistory::record(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour) {
-  std::size_t first = runs_.size();
+  const std::size_t first = runs_.size();
   try {
     appendRuns(change, spriteWidth, oldColour, first);
+  } catch (const std::bad_alloc&) {
+    runs_.resize(first);
+    throw;
+  }
+  keep(first, change.oldBackground, change.newBackground, change.gridRedrawn);
+}
+
+void SpriteHistory::record(const std::vector<CellColour>& cells, int background,
+                           const std::function<int(int index)>& oldColour) {
+  const std::size_t first = runs_.size();
+  try {
+    for (const CellColour& cell : cells) appendCell(cell.index, oldColour(cell.index), cell.colour, first);
+  } catch (const std::bad_alloc&) {
+    runs_.resize(first);
+    throw;
+  }
+  keep(first, background, background, false);
+}
+
+void SpriteHistory::keep(std::size_t first, int oldBackground, int newBackground, bool gridRedrawn) {
+  try {
     // Room for the change itself, so that keeping it cannot fail half-way.
     if (changes_.size() == changes_.capacity()) changes_.reserve(changes_.size() * 2 + 16);
   } catch (const std::bad_alloc&) {
     runs_.resize(first);
     throw;
   }
-  if (runs_.size() == first && change.oldBackground == change.newBackground) return;
+  if (runs_.size() == first && oldBackground == newBackground) return;
   // What could be redone goes; the new runs move down to where its runs began.
   if (canRedo()) {
     const std::size_t dropFrom = changes_[done_].firstRun;
@@ -60,9 +88,8 @@ void SpriteHistory::record(const ChangeFacts& change, int spriteWidth, const std
     changes_.resize(done_);
     if (saved_ > done_) saved_ = kNever;
   }
-  changes_.push_back({static_cast<std::uint32_t>(first), static_cast<std::uint8_t>(change.colour),
-                      static_cast<std::uint8_t>(change.oldBackground), static_cast<std::uint8_t>(change.newBackground),
-                      change.gridRedrawn});
+  changes_.push_back({static_cast<std::uint32_t>(first), static_cast<std::uint8_t>(oldBackground),
+                      static_cast<std::uint8_t>(newBackground), gridRedrawn});
   ++done_;
   ++recordCount_;
   ++version_;
@@ -106,7 +133,7 @@ SpriteHistory::Restored SpriteHistory::redo(const std::function<void(int index, 
   ++version_;
   const Change& c = changes_[done_];
   for (std::size_t r = c.firstRun; r < runsEnd(done_); ++r)
-    for (int k = 0; k < runs_[r].count; ++k) paint(runs_[r].first + k, c.colour);
+    for (int k = 0; k < runs_[r].count; ++k) paint(runs_[r].first + k, runs_[r].newColour);
   ++done_;
   return {c.newBackground, c.gridRedrawn};
 }

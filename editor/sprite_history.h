@@ -20,6 +20,14 @@ struct ChangeFacts {
   bool gridRedrawn = false;  // the command redrew every grid line (a fill)
 };
 
+// A cell of the Sprite, by its index (row * SpriteWidth + column), and the colour a
+// change gives it.
+struct CellColour {
+  int index = 0;
+  int colour = 0;
+  bool operator==(const CellColour&) const = default;
+};
+
 // Every change of the run, for undo and redo. A change keeps only what it altered:
 // the cells whose colour it changed, as runs of neighbouring cells (in row order) that
 // had one old colour, the colour it painted and the two background colours. Memory
@@ -35,10 +43,13 @@ class SpriteHistory {
   // what could be redone. A failed allocation (std::bad_alloc) keeps nothing of the
   // change and leaves the history as it was.
   void record(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour);
+  // The same for a change that gives each of the cells (in ascending index order) a
+  // colour of its own, the BackgroundColour staying as it is.
+  void record(const std::vector<CellColour>& cells, int background, const std::function<int(int index)>& oldColour);
 
   // The change's cells become part of the last change, when that one can take them: it
-  // is the last change made, nothing was undone or saved since, and it painted the same
-  // colour over the same background. False, and nothing kept, when it cannot: then the
+  // is the last change made, nothing was undone or saved since, and it painted all its
+  // cells in the same colour over the same background. False, and nothing kept, when it cannot: then the
   // caller records the change on its own. A stroke of cells is one change this way.
   bool extendLast(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour);
 
@@ -77,20 +88,25 @@ class SpriteHistory {
   struct CellRun {
     std::uint16_t first;  // index of the first cell
     std::uint16_t count;
-    std::uint8_t oldColour;
+    std::uint8_t oldColour, newColour;
   };
   struct Change {
     std::uint32_t firstRun;  // its runs go up to the next change's firstRun
-    std::uint8_t colour, oldBackground, newBackground;
+    std::uint8_t oldBackground, newBackground;
     bool gridRedrawn;
   };
   static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
 
   std::size_t runsEnd(std::size_t change) const;
-  // The runs of the block's cells whose colour the change alters, added at the end;
-  // a run may grow on from the last one at or after first.
+  // The cell's change of colour added at the end, when it alters the cell; a run may
+  // grow on from the last one at or after first.
+  void appendCell(int index, int oldColour, int colour, std::size_t first);
+  // The runs of the block's cells whose colour the change alters, added at the end.
   void appendRuns(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour,
                   std::size_t first);
+  // Keeps the change whose runs begin at first (they are added already), unless it
+  // alters nothing.
+  void keep(std::size_t first, int oldBackground, int newBackground, bool gridRedrawn);
   // Drops the oldest changes in effect while the kept ones take more than the cap,
   // down to three quarters of it so that dropping is rare.
   void keepWithinCap();

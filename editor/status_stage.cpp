@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "editor/colour_pick.h"
 #include "editor/exit_confirmation.h"
 #include "editor/movement.h"
 #include "editor/painting.h"
@@ -10,6 +11,7 @@
 #include "editor/rectangle.h"
 #include "editor/save.h"
 #include "editor/screen_layout.h"
+#include "editor/sprite_tools.h"
 #include "editor/undo.h"
 #include "machine/keys.h"
 
@@ -44,7 +46,10 @@ Task<Next> readTheKey(Editor& editor) {
   Input input = co_await editor.machine.readInput();
   editor.state.LastKey = std::move(input.key);
   editor.pointer = input.pointer;
-  if (!editor.state.LastKey.empty()) endPointerStroke(editor);
+  const std::string& key = editor.state.LastKey;
+  if (!key.empty()) endPointerStroke(editor);
+  // Any key but e and c disarms the ellipse they arm, and then acts as it always does.
+  if (!key.empty() && !is(key, "e", "E") && !is(key, "c", "C")) editor.armedShape = Shape::None;
   // The keys' help; the key that ends it is thrown away, and the pass goes on with F1,
   // which matches no command.
   if (editor.state.LastKey == keys::kF1) co_await editor.machine.help();
@@ -122,6 +127,28 @@ Next dispatchFillAndHistory(Editor& editor) {
   if (sweepsIdle(s) && is(s.LastKey, "b", "B")) return fillAllCommand(editor);
   if (sweepsIdle(s) && s.LastKey == keys::kCtrlZ) return undoCommand(editor);
   if (sweepsIdle(s) && s.LastKey == keys::kCtrlY) return redoCommand(editor);
+  return Next::Step;
+}
+
+Next dispatchPickFillAndEllipse(Editor& editor) {
+  const EditorState& s = editor.state;
+  if (!sweepsIdle(s)) return Next::Step;
+  if (is(s.LastKey, "i", "I")) return pickCommand(editor);
+  if (is(s.LastKey, "g", "G")) return floodFillCommand(editor);
+  if (is(s.LastKey, "e", "E")) return ellipseCommand(editor, false);
+  if (is(s.LastKey, "c", "C")) return ellipseCommand(editor, true);
+  return Next::Step;
+}
+
+Next dispatchMirrorFlipAndShift(Editor& editor) {
+  const EditorState& s = editor.state;
+  if (!sweepsIdle(s)) return Next::Step;
+  if (is(s.LastKey, "h", "H")) return mirrorCommand(editor);
+  if (is(s.LastKey, "v", "V")) return flipCommand(editor);
+  if (s.LastKey == keys::kCtrlLeft) return shiftCommand(editor, -1, 0);
+  if (s.LastKey == keys::kCtrlRight) return shiftCommand(editor, +1, 0);
+  if (s.LastKey == keys::kCtrlUp) return shiftCommand(editor, 0, -1);
+  if (s.LastKey == keys::kCtrlDown) return shiftCommand(editor, 0, +1);
   return Next::Step;
 }
 

@@ -20,6 +20,9 @@ Next stepRightSweep(Editor& editor);
 Next dispatchErase(Editor& editor);
 Next dispatchRectangleToggle(Editor& editor);
 Next dispatchFillAndHistory(Editor& editor);
+// i, g, e and c; h, v and Ctrl with the arrow keys.
+Next dispatchPickFillAndEllipse(Editor& editor);
+Next dispatchMirrorFlipAndShift(Editor& editor);
 Next dispatchColourKeys(Editor& editor);
 Next dispatchDiagonalMoves(Editor& editor);
 Next armTheArrowTraps(Editor& editor);

@@ -105,6 +105,8 @@ void InvariantBackend::cursorBoxDrawn() {
 bool InvariantBackend::onBox(int x, int y) const {
   const EditorState& s = run_.state;
   if (s.RectMode && onOutline(x, y, s.RectAnchor, s.RectLastCorner)) return true;
+  for (const Point m : run_.shapeMarks)
+    if (onOutline(x, y, m, {m.x + 4, m.y + 4})) return true;
   return std::any_of(boxes_.begin(), boxes_.end(), [&](Point p) { return onOutline(x, y, p, {p.x + 4, p.y + 4}); });
 }
 
@@ -155,6 +157,11 @@ void InvariantBackend::check(const Screen& screen) {
   for (int y = a.y; clamped_ && y <= b.y; ++y)
     for (int x = a.x; x <= b.x; ++x)
       if (onOutline(x, y, a, b) && screen.pixel(x, y) != 40) out << "mark pixel (" << x << ", " << y << ") not 40; ";
+  for (const Point m : run_.shapeMarks)
+    for (int y = m.y; clamped_ && !s.RectMode && y <= m.y + 4; ++y)
+      for (int x = m.x; x <= m.x + 4; ++x)
+        if (onOutline(x, y, m, {m.x + 4, m.y + 4}) && screen.pixel(x, y) != 40)
+          out << "shape mark pixel (" << x << ", " << y << ") not 40; ";
   if (checkSaves_ && (s.LastKey == "s" || s.LastKey == "S")) {
     ++saves_;
     out << saveFault(screen);
@@ -167,7 +174,8 @@ void InvariantBackend::check(const Screen& screen) {
 }
 
 void addRandomKeys(HeadlessBackend& keys, std::mt19937& random, int count, int saveEvery, int pauseEvery) {
-  static const std::string kCommon = "+-fF dDbBopklOPKLrR0123456789" + keys::kCtrlZ + keys::kCtrlY;
+  static const std::string kCommon = "+-fF dDbBopklOPKLrR0123456789iIgGeEcChHvV" + keys::kCtrlZ + keys::kCtrlY;
+  static const std::string kShifts[] = {keys::kCtrlLeft, keys::kCtrlRight, keys::kCtrlUp, keys::kCtrlDown};
   static const std::string kSweeps = ",.<>";
   std::uniform_int_distribution<int> percent(0, 99), common(0, static_cast<int>(kCommon.size()) - 1);
   std::uniform_int_distribution<int> sweep(0, 3), trap(kTrapUp, kTrapDown), step(0, static_cast<int>(editorPass().size()) - 1);
@@ -183,6 +191,19 @@ void addRandomKeys(HeadlessBackend& keys, std::mt19937& random, int count, int s
       keys.keypadAtStep(trap(random), step(random));
     else if (roll < 31)
       keys.key(std::string(1, kSweeps[static_cast<size_t>(sweep(random))]));
+    else if (roll < 33)
+      keys.key(kShifts[static_cast<size_t>(sweep(random))]);
+    else if (roll < 37) {
+      // A press, a drag or a release on the grid or near it, Shift, Ctrl or the middle
+      // button now and then.
+      PointerEvent event{static_cast<PointerEvent::Action>(random() % 3), random() % 8 == 0,
+                         static_cast<int>(random() % 250), static_cast<int>(random() % 180)};
+      const unsigned held = static_cast<unsigned>(random() % 8);
+      event.shift = held == 1;
+      event.ctrl = held == 2;
+      event.middle = held == 3;
+      keys.pointer(event);
+    }
     else
       keys.key(std::string(1, kCommon[static_cast<size_t>(common(random))]));
     if (pauseEvery > 0 && random() % static_cast<unsigned>(pauseEvery) == 0) keys.idle(1 + static_cast<int>(random() % 4));

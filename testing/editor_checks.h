@@ -15,7 +15,8 @@ namespace qor::test {
 // ClampAndRedraw or the command that ended it early): each cell shows its Preview
 // pixel; the grid lines are grey away from the CursorBox or the RubberBand (and from a
 // CursorBox that two moves in one pass left behind); the box or the band that a whole
-// pass drew is complete; the Cursor, the PalettePointer and the sweeps are in range.
+// pass drew is complete, and so are the marks of a shape being dragged; the Cursor,
+// the PalettePointer and the sweeps are in range.
 // With checkSaves, the file of every save must read back as exactly the Preview. A key
 // read the platform calls a fixed point must be followed, when no input came, by a key
 // read that finds the same screen and the same state.
@@ -76,7 +77,8 @@ class InvariantBackend : public HeadlessBackend {
 };
 
 // Random editor keys: letters and digits that act or do nothing, a rare palette sweep,
-// keypad arrows pressed at a key read or arriving after a random step of a pass, and,
+// Ctrl with the arrow keys, pointer actions, keypad arrows pressed at a key read or
+// arriving after a random step of a pass, and,
 // one in saveEvery, a save; after one key in pauseEvery, one to four key reads that find
 // nothing.
 void addRandomKeys(HeadlessBackend& keys, std::mt19937& random, int count, int saveEvery = 0, int pauseEvery = 0);

@@ -67,6 +67,14 @@ TEST(Pointer, DoesWhatItsKeysDo) {
          k.key(" ");
        },
        false},
+      {"in rectangle mode the secondary button moves the corner, and the band follows it",
+       [](HeadlessBackend& k) { k.keys(pluses(12) + "r").click(4 + 12, 4 + 8, true).click(4 + 4, 4 + 4, true); },
+       [](HeadlessBackend& k) {
+         k.keys(pluses(12) + "r");
+         keypadTimes(k, kTrapRight, 3);
+         keypadTimes(k, kTrapDown, 2);
+         k.keypad(kTrapLeft).keypad(kTrapLeft).keypad(kTrapUp);
+       }},
       {"a press on the strip picks the line's colour",
        [](HeadlessBackend& k) { k.click(3 + 40, 185); },
        [](HeadlessBackend& k) { k.keys(pluses(40)); }},

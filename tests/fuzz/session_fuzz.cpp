@@ -20,12 +20,13 @@
 
 namespace {
 
-constexpr const char* kEditorKeys = "+-=_,.<>fFdDbBrRsSoOpPkKlL 0123456789\x1bynYNq\r\x1a\x19";
+constexpr const char* kEditorKeys = "+-=_,.<>fFdDbBrRsSoOpPkKlLiIgGeEcChHvV 0123456789\x1bynYNq\r\x1a\x19";
 
 void script(qor::HeadlessBackend& keys, const std::uint8_t* data, size_t size) {
   using namespace qor::keys;
   const std::string table = kEditorKeys;
-  const std::string extendedKeys[] = {kUp, kLeft, kRight, kDown, kHome, kEnd, kDelete, extended(0x3B)};
+  const std::string extendedKeys[] = {kUp, kLeft, kRight, kDown, kHome, kEnd, kDelete, extended(0x3B),
+                                      kCtrlLeft, kCtrlRight, kCtrlUp, kCtrlDown};
   for (size_t i = 2; i < size; ++i) {
     const std::uint8_t byte = data[i];
     const int next = i + 1 < size ? data[i + 1] : 0;
@@ -36,14 +37,19 @@ void script(qor::HeadlessBackend& keys, const std::uint8_t* data, size_t size) {
     } else if (byte < 0xF0) {
       keys.keypadAtStep(qor::kTrapUp + (byte & 3), next % static_cast<int>(qor::editorPass().size())), ++i;
     } else if (byte < 0xF8) {
-      keys.key(extendedKeys[byte & 7]);
+      keys.key(extendedKeys[next % 12]), ++i;
     } else if (byte < 0xFC) {
       keys.idle(1 + next % 8), ++i;
     } else if (byte < 0xFF) {
-      // Press, drag or release, the secondary button from the position's low bit.
+      // Press, drag or release, the secondary button, the middle one, Shift and Ctrl
+      // from the position's low bits.
       const int y = i + 2 < size ? data[i + 2] : 0;
-      keys.pointer(static_cast<qor::PointerEvent::Action>(byte - 0xFC), next * 340 / 256 - 10, y * 220 / 256 - 10,
-                   (y & 1) != 0);
+      qor::PointerEvent event{static_cast<qor::PointerEvent::Action>(byte - 0xFC), (y & 1) != 0, next * 340 / 256 - 10,
+                              y * 220 / 256 - 10};
+      event.middle = (y & 2) != 0;
+      event.shift = (next & 1) != 0;
+      event.ctrl = (next & 2) != 0;
+      keys.pointer(event);
       i += 2;
     } else {
       keys.ctrlBreak();

@@ -135,16 +135,18 @@ async function pagePoint(tab, x, y) {
 }
 
 // The mouse's button pressed at the first of the points (X Y X Y ...), moved to each of
-// the others and let go at the last, as the mouse's events on the page.
-async function mouseStroke(tab, words, button) {
+// the others and let go at the last, as the mouse's events on the page; modifiers are
+// the DevTools protocol's bits of the keys held (2 Ctrl, 8 Shift).
+async function mouseStroke(tab, words, button, modifiers = 0) {
   const points = [];
   for (let i = 0; i < words.length; i += 2) points.push(await pagePoint(tab, Number(words[i]), Number(words[i + 1])));
-  const buttons = button === "left" ? 1 : 2;
-  await tab.send("Input.dispatchMouseEvent", { type: "mouseMoved", ...points[0], button: "none", buttons: 0 });
-  await tab.send("Input.dispatchMouseEvent", { type: "mousePressed", ...points[0], button, buttons, clickCount: 1 });
+  const buttons = { left: 1, right: 2, middle: 4 }[button];
+  await tab.send("Input.dispatchMouseEvent", { type: "mouseMoved", ...points[0], button: "none", buttons: 0, modifiers });
+  await tab.send("Input.dispatchMouseEvent", { type: "mousePressed", ...points[0], button, buttons, clickCount: 1, modifiers });
   for (const point of points.slice(1))
-    await tab.send("Input.dispatchMouseEvent", { type: "mouseMoved", ...point, button, buttons });
-  await tab.send("Input.dispatchMouseEvent", { type: "mouseReleased", ...points[points.length - 1], button, buttons: 0, clickCount: 1 });
+    await tab.send("Input.dispatchMouseEvent", { type: "mouseMoved", ...point, button, buttons, modifiers });
+  await tab.send("Input.dispatchMouseEvent",
+    { type: "mouseReleased", ...points[points.length - 1], button, buttons: 0, clickCount: 1, modifiers });
 }
 
 // Runs give() answering each question the page asks (confirm) with yes or no; resolves
@@ -213,6 +215,9 @@ async function perform(tab, action, keyboard) {
     case "numlock": keyboard.numLock = action.words[0] === "on"; return true;
     case "click": case "drag": await mouseStroke(tab, action.words, "left"); break;
     case "rightclick": case "rightdrag": await mouseStroke(tab, action.words, "right"); break;
+    case "middleclick": await mouseStroke(tab, action.words, "middle"); break;
+    case "ctrlclick": await mouseStroke(tab, action.words, "left", 2); break;
+    case "shiftdrag": await mouseStroke(tab, action.words, "left", 8); break;
     case "resize":
       await tab.send("Emulation.setDeviceMetricsOverride",
         { width: Number(action.words[0]), height: Number(action.words[1]), deviceScaleFactor: 1, mobile: false });

@@ -32,10 +32,10 @@ function readInto(file, actions, depth) {
     if (v === "key") check(action, n >= 1, "one or more key names");
     else if (v === "idle" || v === "wait") check(action, n === 1 && positive(action.words[0]), "a count");
     else if (v === "numlock") check(action, n === 1 && ["on", "off"].includes(action.words[0]), "on or off");
-    else if (v === "click" || v === "rightclick") check(action, n === 2, "a position, X and Y");
+    else if (["click", "rightclick", "middleclick", "ctrlclick"].includes(v)) check(action, n === 2, "a position, X and Y");
     else if (v === "cellclick") check(action, n === 2, "a cell, its column and row");
     else if (v === "pitch") check(action, n === 1 && positive(action.words[0]), "a number of pixels");
-    else if (v === "drag" || v === "rightdrag") check(action, n >= 4 && n % 2 === 0, "two positions or more, X and Y each");
+    else if (["drag", "rightdrag", "shiftdrag"].includes(v)) check(action, n >= 4 && n % 2 === 0, "two positions or more, X and Y each");
     else if (v === "resize") check(action, n === 2, "a width and a height");
     else if (["hide", "show", "close", "sigterm", "reload", "start"].includes(v)) check(action, n === 0, "nothing");
     else if (v === "open" || v === "drop") check(action, n === 1, "one file");

@@ -149,10 +149,15 @@ wheel_zoom() {
   xdotool mousemove --window "$WINDOW" $((WIDTH / 2)) $((HEIGHT / 2)) keydown ctrl click --repeat "$steps" --delay 50 "$button" keyup ctrl
 }
 
-# Presses a mouse button at the first point, moves to the others in turn and lets go.
+# Presses a mouse button at the first point, moves to the others in turn and lets go;
+# with a modifier key (shift, ctrl) held from before the press to after the release.
 mouse_stroke() {
-  local button=$1
+  local button=$1 held=${MODIFIER:-}
   shift
+  if [ -n "$held" ]; then
+    xdotool keydown --window "$WINDOW" "$held" || return 1
+    sleep 0.03
+  fi
   # shellcheck disable=SC2046
   xdotool mousemove --window "$WINDOW" $(window_point "$1" "$2") mousedown "$button" || return 1
   shift 2
@@ -163,7 +168,11 @@ mouse_stroke() {
     shift 2
   done
   sleep 0.03
-  xdotool mouseup "$button"
+  xdotool mouseup "$button" || return 1
+  if [ -n "$held" ]; then
+    sleep 0.03
+    xdotool keyup --window "$WINDOW" "$held"
+  fi
 }
 
 # Types one action of the scenario into the window.
@@ -187,6 +196,9 @@ perform() {
     pitch) check_pitch "$1" ;;
     zoom) wheel_zoom "$1" ;;
     rightclick | rightdrag) mouse_stroke 3 "$@" ;;
+    middleclick) mouse_stroke 2 "$@" ;;
+    ctrlclick) MODIFIER=ctrl mouse_stroke 1 "$@" ;;
+    shiftdrag) MODIFIER=shift mouse_stroke 1 "$@" ;;
     resize) xdotool windowsize "$WINDOW" "$1" "$2" ;;
     hide) xdotool windowunmap --sync "$WINDOW" ;;
     show) xdotool windowmap --sync "$WINDOW"; focus_window ;;

@@ -76,7 +76,8 @@ std::optional<Press> modifiedPress(std::string name) {
   if (!held.ctrl && !held.alt && !held.super) return std::nullopt;
   static const std::map<std::string, std::string> codes = {
       {"equal", "Equal"}, {"minus", "Minus"}, {"period", "Period"}, {"comma", "Comma"}, {"space", "Space"},
-      {"Pause", "Pause"}};
+      {"Pause", "Pause"}, {"Left", "ArrowLeft"}, {"Right", "ArrowRight"}, {"Up", "ArrowUp"}, {"Down", "ArrowDown"},
+      {"KP_Left", "Numpad4"}, {"KP_Right", "Numpad6"}, {"KP_Up", "Numpad8"}, {"KP_Down", "Numpad2"}};
   std::string code;
   if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') code = std::string("Key") + static_cast<char>(name[0] - 32);
   if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') code = "Digit" + name;
@@ -150,7 +151,7 @@ void readInto(const std::filesystem::path& path, std::vector<Action>& actions, i
       check(action, n == 1 && std::atoi(action.words[0].c_str()) > 0, "a count");
     else if (v == "numlock")
       check(action, n == 1 && (action.words[0] == "on" || action.words[0] == "off"), "on or off");
-    else if (v == "click" || v == "rightclick")
+    else if (v == "click" || v == "rightclick" || v == "middleclick" || v == "ctrlclick")
       check(action, n == 2, "a position, X and Y");
     else if (v == "cellclick")
       check(action, n == 2, "a cell, its column and row");
@@ -158,7 +159,7 @@ void readInto(const std::filesystem::path& path, std::vector<Action>& actions, i
       check(action, n == 1 && std::atoi(action.words[0].c_str()) != 0, "a number of wheel steps, up or down");
     else if (v == "pitch")
       check(action, n == 1 && std::atoi(action.words[0].c_str()) > 0, "a number of window pixels");
-    else if (v == "drag" || v == "rightdrag")
+    else if (v == "drag" || v == "rightdrag" || v == "shiftdrag")
       check(action, n >= 4 && n % 2 == 0, "two positions or more, X and Y each");
     else if (v == "resize")
       check(action, n == 2, "a width and a height");
@@ -218,18 +219,26 @@ void script(const std::vector<Action>& actions, HeadlessBackend& keyboard) {
             keyboard.key(press.key);
         }
       }
-    } else if (action.verb == "click" || action.verb == "rightclick" || action.verb == "drag" ||
-               action.verb == "rightdrag") {
-      const bool secondary = action.verb[0] == 'r';
-      const auto at = [&](size_t k) { return std::atoi(action.words[k].c_str()); };
-      const size_t last = action.words.size() - 2;
-      keyboard.pointer(PointerEvent::Action::Press, at(0), at(1), secondary);
-      for (size_t k = 2; k <= last; k += 2) keyboard.pointer(PointerEvent::Action::Drag, at(k), at(k + 1), secondary);
-      keyboard.pointer(PointerEvent::Action::Release, at(last), at(last + 1), secondary);
     } else if (action.verb == "cellclick") {
       // The middle of the cell's inside, in the screen's pixels.
       const int x = 6 + 4 * std::atoi(action.words[0].c_str()), y = 6 + 4 * std::atoi(action.words[1].c_str());
       keyboard.click(x, y);
+    } else if (action.verb.ends_with("click") || action.verb.ends_with("drag")) {
+      PointerEvent event;
+      event.secondary = action.verb.starts_with("right");
+      event.middle = action.verb.starts_with("middle");
+      event.ctrl = action.verb.starts_with("ctrl");
+      event.shift = action.verb.starts_with("shift");
+      const auto at = [&](PointerEvent::Action a, size_t k) {
+        event.action = a;
+        event.x = std::atoi(action.words[k].c_str());
+        event.y = std::atoi(action.words[k + 1].c_str());
+        keyboard.pointer(event);
+      };
+      const size_t last = action.words.size() - 2;
+      at(PointerEvent::Action::Press, 0);
+      for (size_t k = 2; k <= last; k += 2) at(PointerEvent::Action::Drag, k);
+      at(PointerEvent::Action::Release, last);
     } else if (action.verb == "idle") {
       keyboard.idle(std::atoi(action.words[0].c_str()));
     }

@@ -14,6 +14,7 @@ namespace qor::scenario {
 //   answer TEXT     TEXT typed (UTF-8), then Return; "answer" alone is Return only
 //   type TEXT       TEXT typed; characters code page 866 lacks are ignored
 //   key NAME...     keys by their xdotool names (s, space, Escape, KP_Right, ctrl+a,
+//                   ctrl+Left, ctrl+KP_Left,
 //                   ctrl+Pause for Ctrl+Break);
 //                   NAME*N is the key N times
 //   idle N          N passes that find no key (the window waits N frames)
@@ -42,6 +43,9 @@ namespace qor::scenario {
 //                   window pixels apart, grid line included (the window only)
 //   zoom N          Ctrl with N steps of the mouse wheel over the middle of the window,
 //                   up for a positive N (the window only)
+//   middleclick X Y a click of the middle button; ctrlclick X Y a click of the left
+//                   button with Ctrl held
+//   shiftdrag X Y X Y...  a drag of the left button with Shift held
 //
 // Resize to wait, pitch and zoom concern only the window; the headless run takes no key for them. A
 // close is the headless keyboard's close request; the headless run stops at a sigterm. A reload, an open or a
