@@ -7,7 +7,9 @@
 // the answer field holds only characters that the prompt takes. In the zoomed view
 // (after the pad's Zoom) "pitch N" requires the grid's cells to be at least N CSS
 // pixels apart, and "cellclick I J" taps cell (I, J) where the canvas shows it; both
-// find the grid in the canvas's pixels.
+// find the grid in the canvas's pixels. A click or a drag in the zoomed view touches
+// where its pane shows the picture's pixel; middleclick, ctrlclick and shiftdrag tap
+// the pad's Pick, Fill or Line first.
 //
 //   node phone_session.js --page DIR --scenario-tool QOR_SCENARIO SCENARIO
 const path = require("path");
@@ -18,7 +20,7 @@ const { perform, press, settle, runScenario, checkScenario } = require("./run_sc
 // The keys the pad must have, by code and modifiers.
 const PAD_KEYS = ["Numpad8", "Numpad4", "Numpad6", "Numpad2", "KeyO", "KeyP", "KeyK", "KeyL", "Space", "KeyD", "KeyB",
   "KeyF", "KeyR", "KeyS", "Equal shift", "Minus", "Comma shift", "Period shift", "Escape", "KeyY", "KeyN", "Enter",
-  "KeyZ ctrl", "KeyY ctrl", "F1", "KeyZ"];
+  "KeyZ ctrl", "KeyY ctrl", "F1", "KeyZ", "KeyI", "KeyG", "ShiftLeft", "KeyE", "KeyC"];
 const CTRL = 2, SHIFT = 8;
 // The characters the prompt takes: code page 866's, from the blank on, as the
 // browser's own decoder of the code page has them.
@@ -91,11 +93,16 @@ function padButton(action, name) {
   return `#pad button[data-key="${p.code}"]` + (modifiers ? `[data-modifiers="${modifiers}"]` : ":not([data-modifiers])");
 }
 
-// The page's point that shows pixel (x, y) of the editor's 320 x 200 picture.
+// The page's point that shows pixel (x, y) of the editor's 320 x 200 picture: on the
+// whole picture, or in the zoomed view's pane that shows it.
 function picturePoint(tab, x, y) {
   return tab.evaluate(`(() => {
-    const box = document.getElementById("screen").getBoundingClientRect();
-    return { x: box.left + (${x} + 0.5) * box.width / 320, y: box.top + (${y} + 0.5) * box.height / 200 };
+    const canvas = document.getElementById("screen"), box = canvas.getBoundingClientRect();
+    if (!qorPage.zoomed) return { x: box.left + (${x} + 0.5) * box.width / 320, y: box.top + (${y} + 0.5) * box.height / 200 };
+    const p = qorPage.shownPanes.find((p) => ${x} >= p[0] && ${x} < p[0] + p[2] && ${y} >= p[1] && ${y} < p[1] + p[3]);
+    if (!p) return null;
+    const cx = p[4] + (${x} - p[0] + 0.5) * p[6] / p[2], cy = p[5] + (${y} - p[1] + 0.5) * p[7] / p[3];
+    return { x: box.left + cx * box.width / canvas.width, y: box.top + cy * box.height / canvas.height };
   })()`);
 }
 
@@ -103,7 +110,11 @@ function picturePoint(tab, x, y) {
 // the others, then lifted; held still for longer than a long press first when asked.
 async function touchStroke(tab, words, longPress) {
   const points = [];
-  for (let i = 0; i < words.length; i += 2) points.push(await picturePoint(tab, Number(words[i]), Number(words[i + 1])));
+  for (let i = 0; i < words.length; i += 2) {
+    const point = await picturePoint(tab, Number(words[i]), Number(words[i + 1]));
+    if (!point) throw new Error(`(${words[i]}, ${words[i + 1]}) is not in view`);
+    points.push(point);
+  }
   await tab.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [points[0]] });
   if (longPress) await sleep(800);
   for (const point of points.slice(1)) await tab.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [point] });
@@ -165,6 +176,11 @@ async function tapPerform(tab, action, keyboard) {
     case "click": case "drag": await touchStroke(tab, action.words, false); break;
     case "rightclick": case "rightdrag": await touchStroke(tab, action.words, true); break;
     case "cellclick": await tapCell(tab, action); break;
+    // The pad's Pick, Fill or Line, then the finger.
+    case "middleclick": case "ctrlclick": case "shiftdrag":
+      await tap(tab, `#pad button[data-arm="${{ middleclick: "middle", ctrlclick: "ctrl", shiftdrag: "shift" }[action.verb]}"]`);
+      await touchStroke(tab, action.words, false);
+      break;
     case "pitch": await checkPitch(tab, action); break;
     case "answer":
       await typeInField(tab, action.text);

@@ -46,8 +46,12 @@ function qorInput(page, parts) {
   page.pointer = function (action, button, clientX, clientY, event) {
     const at = canvasPoint(clientX, clientY);
     if (!at) return;
+    // The pad's Pick, Fill or Line stands for the middle button, Ctrl or Shift.
+    const armed = held ? held.armed : null;
+    if (armed === "middle") button = 1;
     page.presses.push({
-      pointer: { action, secondary: button === 2, middle: button === 1, shift: !!event.shiftKey, ctrl: !!event.ctrlKey,
+      pointer: { action, secondary: button === 2, middle: button === 1, shift: !!event.shiftKey || armed === "shift",
+                 ctrl: !!event.ctrlKey || armed === "ctrl",
                  x: at[0], y: at[1], onView: page.zoomed },
       time: event.timeStamp,
     });
@@ -129,6 +133,7 @@ function qorInput(page, parts) {
   let held = null;  // the pointer pressed on the picture: id, button, and for a finger its wait
   function pointerPress(event, button) {
     held.pending = null;
+    held.armed = parts.pad.takeArmed();
     held.button = button;
     page.pointer(0, button, held.x, held.y, event);
   }

@@ -2,7 +2,9 @@
 // the answer field that the program's line reads offer beside them. Each button
 // stands for the key whose code its data-key holds, pressed with the modifiers of
 // data-modifiers, typing data-text; those marked data-repeat repeat while held, as
-// keys do.
+// keys do. Those with data-arm press no key: they make the next tap or drag on the
+// picture one of the middle button (Pick), with Ctrl (Fill) or with Shift (Line), as
+// their key does at the cursor; a second press, or that tap or drag, disarms them.
 function qorPad(page, parts) {
   const canvas = parts.screen.canvas;
   const touch = document.getElementById("touch");
@@ -20,6 +22,14 @@ function qorPad(page, parts) {
     pressKey(button.dataset.key, button.dataset.text || button.dataset.key, button.dataset.modifiers);
   }
 
+  // What the next pointer action on the picture is armed as: "middle", "ctrl", "shift" or null.
+  const armButtons = [...document.querySelectorAll("#pad button[data-arm]")];
+  function arm(what) {
+    page.armed = what;
+    for (const button of armButtons) button.setAttribute("aria-pressed", button.dataset.arm === what ? "true" : "false");
+  }
+  arm(null);
+
   for (const button of document.querySelectorAll("#pad button")) {
     button.tabIndex = -1;
     let repeat = null;
@@ -29,13 +39,18 @@ function qorPad(page, parts) {
       event.preventDefault();
       if (page.starter) return;
       stop();
+      if (button.dataset.arm !== undefined) return arm(page.armed === button.dataset.arm ? null : button.dataset.arm);
       padPress(button);
       if (button.dataset.repeat !== undefined)
         repeat = setTimeout(function () { repeat = setInterval(function () { padPress(button); }, REPEAT_MS); }, REPEAT_DELAY_MS);
     });
     for (const end of ["pointerup", "pointercancel", "pointerleave"]) button.addEventListener(end, stop);
     // Pressed from the keyboard or by assistive technology, with no pointer.
-    button.addEventListener("click", function (event) { if (event.detail === 0 && !page.starter) padPress(button); });
+    button.addEventListener("click", function (event) {
+      if (event.detail !== 0 || page.starter) return;
+      if (button.dataset.arm !== undefined) arm(page.armed === button.dataset.arm ? null : button.dataset.arm);
+      else padPress(button);
+    });
   }
 
   // What is typed in the answer field goes to the prompt as typed keys, a change in
@@ -91,5 +106,12 @@ function qorPad(page, parts) {
   coarse.addEventListener("change", function () { showPad(coarse.matches); });
   showPad(coarse.matches);
 
-  return { clearAnswer };
+  // The armed action takes the press that comes: its drag and release keep it.
+  function takeArmed() {
+    const armed = page.armed;
+    if (armed !== null) arm(null);
+    return armed;
+  }
+
+  return { clearAnswer, takeArmed };
 }

@@ -46,6 +46,7 @@ function qorScreen(page) {
   page.showPanes = function (panes, width, height) {
     zoomed = panes.length > 0 ? { panes, width, height } : null;
     page.zoomed = zoomed !== null;
+    page.shownPanes = panes;  // for tests: where the canvas shows which part of the picture
     canvas.classList.toggle("zoomed", page.zoomed);
     fit();
     compose();
