@@ -12,6 +12,7 @@
 #include "machine/machine.h"
 #include "spritefile/sprite_form.h"
 #include "machine/recovery_folder.h"
+#include "spritefile/recovery_journal.h"
 
 namespace qor {
 
@@ -69,6 +70,9 @@ struct RecoveryPlace {
   std::int64_t started = 0;  // when the run started, in seconds since 1970
   bool onDisk = false;       // the journal is there already (one being recovered)
   bool claimsFile = false;   // the run claims the file the dialog is given
+  // The file as the run opened or last saved it (nothing: not known, as after
+  // recovering a journal that kept no record of it).
+  std::optional<FileRecord> file;
   std::shared_ptr<recovery::TargetLock> lock;  // held for the run's whole life
 };
 
@@ -87,9 +91,17 @@ struct Run {
   FileStamp openedFile;
   // Why the last save failed, in words for the user; "" after one that succeeded.
   std::string saveFailure;
+  // A recovered run whose file was saved after the recovered changes: when it was
+  // ("YYYY-MM-DD HH:MM"), for its first save to refuse with; "" otherwise.
+  std::string fileSavedAt;
   SpriteHistory history;  // every change to the Sprite, for undo and redo
   // The startSprite is a recovered one, saved nowhere yet: the run starts unsaved.
   bool startUnsaved = false;
+  // The run shows the journals of ended runs on its file first, on a screen of their own.
+  bool offersRecovery = false;
+  // The run was given the name of a file that does not exist yet: the dialog's file
+  // question opens with it typed.
+  bool offersFileName = false;
   RecoveryPlace recovery;
   Language language = Language::Russian;  // --lang, or the settings file's language
   // The cells (by their top-left grid corners) of the shape being dragged, outlined on
@@ -120,6 +132,7 @@ struct Editor {
   RunParameters& params;
   EditorState& state;
   std::string& saveFailure;
+  std::string& fileSavedAt;  // see Run::fileSavedAt
   SpriteHistory& history;
   // The pointer action the key read took in this pass, and the gesture it belongs to.
   std::optional<PointerEvent> pointer;
@@ -134,6 +147,7 @@ struct Editor {
         params(run.params),
         state(run.state),
         saveFailure(run.saveFailure),
+        fileSavedAt(run.fileSavedAt),
         history(run.history),
         shapeMarks(run.shapeMarks) {}
 };

@@ -1,10 +1,10 @@
 #include "editor/journal_keeper.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
 #include "editor/preview.h"
+#include "machine/fnv_hash.h"
+#include "machine/printable_name.h"
 #include "spritefile/form_export.h"
 #include "spritefile/recovery_journal.h"
 
@@ -28,9 +28,11 @@ JournalKeeper::~JournalKeeper() {
 
 void JournalKeeper::look() {
   if (place_.journal.empty()) return;
+  place_.lock->keep();
   const SpriteHistory& history = editor_.history;
   const bool unsaved = history.unsavedChanges();
   if (history.version() != seenVersion_ || unsaved != seenUnsaved_) {
+    if (seenUnsaved_ && !unsaved) noteSavedFile();
     seenVersion_ = history.version();
     seenUnsaved_ = unsaved;
     if (unsaved) {
@@ -51,12 +53,19 @@ void JournalKeeper::leave() {
   if (!place_.journal.empty()) remove();
 }
 
+void JournalKeeper::noteSavedFile() {
+  const FileRecord now = recordOfFile(place_.target);
+  const Sprite sprite = previewSprite(editor_.screen, editor_.params, editor_.state.BackgroundColour);
+  // Undoing back to the saved Sprite is no save: the file then stays as it was known.
+  if (now.stamp.exists && now.hash == fnv1a(formText(sprite, editor_.params.form))) place_.file = now;
+}
+
 void JournalKeeper::write() {
   behind_ = false;
   const Sprite sprite = previewSprite(editor_.screen, editor_.params, editor_.state.BackgroundColour);
-  const std::string text = journalText(place_.target, place_.started, formText(sprite, editor_.params.form));
-  if (const int error = recovery::replaceFile(place_.journal, text)) {
-    if (!warned_) editor_.machine.reportProblem("cannot keep the recovery journal " + place_.journal + ": " + std::strerror(error));
+  const std::string text = journalText({place_.target, place_.started, place_.file, sprite, editor_.params.form});
+  if (const int error = place_.lock->writeJournal(text)) {
+    if (!warned_) editor_.machine.reportProblem("cannot keep the recovery journal " + printableName(place_.journal) + ": " + std::strerror(error));
     warned_ = true;
     return;
   }
@@ -67,7 +76,7 @@ void JournalKeeper::write() {
 void JournalKeeper::remove() {
   behind_ = false;
   editor_.machine.cancelDueWork();
-  if (place_.onDisk && ::unlink(place_.journal.c_str()) == 0) editor_.machine.filesChanged();
+  if (place_.onDisk && place_.lock->removeJournal()) editor_.machine.filesChanged();
   place_.onDisk = false;
 }
 

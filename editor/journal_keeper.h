@@ -30,6 +30,8 @@ class JournalKeeper {
  private:
   void write();
   void remove();
+  // After a save: the file as the save left it, once it holds the Sprite.
+  void noteSavedFile();
 
   Editor& editor_;
   RecoveryPlace& place_;

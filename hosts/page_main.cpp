@@ -113,8 +113,8 @@ int main() {
   qor::web::page::mountFolder(kFolder);
   // The journals go into the page's hidden folder, kept with the saved files.
   setenv("XDG_STATE_HOME", kStateHome, 1);
-  int error = 0;
-  const std::string journals = qor::recovery::folder(error);
+  std::string problem;
+  const std::string journals = qor::recovery::folder(problem);
   if (!journals.empty()) qor::web::page::keepJournals(journals);
   qor::WebBackend backend;
   NextRun next;

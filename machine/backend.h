@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,7 @@ struct PointerEvent {
 // One press as a backend reports it.
 struct InputEvent {
   // Close: the window system asks the program to close (a window manager's close
-  // button). Signal: the system asks the run to end (SIGTERM, SIGHUP, SIGINT).
+  // button). Signal: the system asks the run to end (SIGTERM, SIGHUP, SIGINT, ...).
   // End: the backend ends the run with a status (the page opens another file).
   enum class Kind { Key, Keypad, Break, Close, Signal, Pointer, End };
   Kind kind = Kind::Key;
@@ -108,6 +109,9 @@ class Backend {
   // kept where the backend keeps files (the page's browser storage), or why it is not
   // kept, which fails the save.
   virtual Result<> keepWritten(const std::string&) { return {}; }
+  // The work to keep (the recovery journal's write) should the backend lose its display
+  // and the run end without going back to the program; nothing clears it.
+  virtual void setWorkToKeep(const std::function<void()>&) {}
   // Milliseconds on the backend's clock, from any fixed start.
   virtual std::uint64_t milliseconds() {
     using namespace std::chrono;

@@ -9,6 +9,7 @@ namespace qor {
 namespace {
 
 constexpr size_t kLongestLine = 255;
+const std::string kEmptyField;
 
 // The field where the line is typed, following the screen as it scrolls.
 class Field {
@@ -64,13 +65,21 @@ bool printable(const std::string& key) {
   return key.size() == 1 && static_cast<std::uint8_t>(key[0]) >= 32 && key[0] != 127;
 }
 
+// What a text answer's field opens with: typed when the field holds it and it reads
+// back as itself, otherwise nothing.
+std::string fieldStart(const std::string& typed) {
+  const bool holds = typed.size() <= kLongestLine && parseTextAnswer(typed) == typed &&
+                     std::all_of(typed.begin(), typed.end(), [](char ch) { return printable(std::string(1, ch)); });
+  return holds ? typed : "";
+}
+
 }  // namespace
 
-Task<std::string> Machine::readLine(std::string_view prompt) {
+Task<std::string> Machine::readLine(std::string_view prompt, const std::string& typed) {
   screen.print(prompt);
   Field field(screen);
-  std::string text;
-  size_t caret = 0;
+  std::string text = typed;
+  size_t caret = text.size();
   screen.showInputCursor(true);
   for (;;) {
     field.show(text, caret);
@@ -108,17 +117,20 @@ Task<std::string> Machine::readLine(std::string_view prompt) {
 Task<double> Machine::inputNumber(std::string_view prompt) {
   const std::string asked(prompt);
   for (;;) {
-    const NumberAnswer answer = parseNumberAnswer(co_await readLine(asked));
+    const NumberAnswer answer = parseNumberAnswer(co_await readLine(asked, kEmptyField));
     if (answer.outcome == NumberAnswer::Outcome::Value) co_return answer.value;
     if (answer.outcome == NumberAnswer::Outcome::Overflow) screen.print("Overflow", true);
     screen.print("Redo from start", true);
   }
 }
 
-Task<std::string> Machine::inputText(std::string_view prompt) {
+Task<std::string> Machine::inputText(std::string_view prompt) { return inputText(prompt, kEmptyField); }
+
+Task<std::string> Machine::inputText(std::string_view prompt, const std::string& typed) {
   const std::string asked(prompt);
+  const std::string start = fieldStart(typed);
   for (;;) {
-    if (auto answer = parseTextAnswer(co_await readLine(asked))) co_return *answer;
+    if (auto answer = parseTextAnswer(co_await readLine(asked, start))) co_return *answer;
     screen.print("Redo from start", true);
   }
 }

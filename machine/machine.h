@@ -79,6 +79,10 @@ class Machine {
 
   // Line input after a prompt; a wrong answer gets "Redo from start" and the prompt again.
   Task<double> inputNumber(std::string_view prompt);
+  // typed: what the field holds when it opens, to be edited or taken with Enter (it
+  // lasts as long as the read): only an answer that the field can hold and that reads
+  // back as itself (otherwise the field opens empty).
+  Task<std::string> inputText(std::string_view prompt, const std::string& typed);
   Task<std::string> inputText(std::string_view prompt);
 
   // The part of the run's state, besides the screen and the traps, that a pass can
@@ -142,8 +146,12 @@ class Machine {
   }
   void filesChanged() { backend_.filesChanged(); }
   // Keeps the run's work (the recovery journal) up to date; run before every end of the
-  // run and before the error and break reports wait for their key.
-  void setBeforeEnd(std::function<void()> keep) { beforeEnd_ = std::move(keep); }
+  // run, before the error and break reports wait for their key, and when the backend
+  // loses its display.
+  void setBeforeEnd(std::function<void()> keep) {
+    beforeEnd_ = std::move(keep);
+    backend_.setWorkToKeep(beforeEnd_);
+  }
 
   // The normal end: unwinds to main with the status.
   [[noreturn]] void end(int status = 0);
@@ -198,7 +206,8 @@ class Machine {
   Input take(const InputEvent& event);
   // take() at a key read or line input, the break report following a Ctrl+Break.
   Task<Input> taken(const InputEvent& event);
-  Task<std::string> readLine(std::string_view prompt);
+  // typed: what the field opens with; it lasts as long as the read.
+  Task<std::string> readLine(std::string_view prompt, const std::string& typed);
   // A key read of the backend: the press that has arrived, or nothing, paced as the
   // pass before asks; where nothing has arrived the program waits as the pace says.
   Task<std::optional<InputEvent>> poll(PollPoint where);

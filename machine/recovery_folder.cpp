@@ -12,23 +12,43 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "machine/fnv_hash.h"
+#include "machine/printable_name.h"
 #include "machine/save_way.h"
 
 namespace qor::recovery {
 namespace {
 
-// Makes the folder (mode 0700) when it is missing; 0 or the errno.
-int makeFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return 0;
-  return errno;
-}
+bool ownOrRoots(const struct stat& info) { return info.st_uid == ::geteuid() || info.st_uid == 0; }
 
-// Makes every missing folder of path, each of mode 0700.
-int makeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-    if (const int error = makeFolder(path.substr(0, slash))) return error;
-  return makeFolder(path);
+// Makes every missing folder of path (absolute), each of mode 0700, only in folders of
+// this user's or of root, and through no link of another user's; "" or what stops it.
+std::string makeFolders(const std::string& path) {
+  std::string at;
+  for (size_t from = 1; from <= path.size();) {
+    size_t slash = path.find('/', from);
+    if (slash == std::string::npos) slash = path.size();
+    if (slash == from) {
+      ++from;
+      continue;
+    }
+    const std::string next = path.substr(0, slash);
+    struct stat info {};
+    if (::lstat(next.c_str(), &info) != 0) {
+      if (errno != ENOENT) return std::strerror(errno);
+      struct stat parent {};
+      if (::stat(at.empty() ? "/" : at.c_str(), &parent) != 0) return std::strerror(errno);
+      if (!ownOrRoots(parent)) return printableName(at) + " belongs to another user";
+      if (::mkdir(next.c_str(), 0700) != 0 && errno != EEXIST) return std::strerror(errno);
+      continue;  // looked at again, as made
+    }
+    if (S_ISLNK(info.st_mode) && !ownOrRoots(info)) return printableName(next) + " is a link of another user's";
+    at = next;
+    from = slash + 1;
+  }
+  return "";
 }
 
 std::string holderText(int pid, const std::string& journal) { return std::to_string(pid) + " " + journal + "\n"; }
@@ -48,22 +68,22 @@ TargetLock::Holder readHolder(int fd) {
 
 }  // namespace
 
-std::string folder(int& error) {
+std::string folder(std::string& problem) {
   std::string base;
   if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
     base = state;
   } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
     base = std::string(home) + "/.local/state";
   } else {
-    error = ENOENT;
+    problem = "no HOME or XDG_STATE_HOME";
     return "";
   }
   const std::string path = base + "/qor/recovery";
-  if ((error = makeFolders(path)) != 0) return "";
+  if (!(problem = makeFolders(path)).empty()) return "";
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return error = errno, "";
-  if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return error = EPERM, "";
-  if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return error = errno, "";
+  if (::lstat(path.c_str(), &info) != 0) return problem = std::strerror(errno), "";
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return problem = printableName(path) + " belongs to another user", "";
+  if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return problem = std::strerror(errno), "";
   return path;
 }
 
@@ -81,13 +101,77 @@ std::string absoluteTarget(const std::string& path) {
 }
 
 std::string keyOf(const std::string& target) {
-  // FNV-1a: the same name in every build, as the folder outlives the program.
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const unsigned char ch : target) hash = (hash ^ ch) * 1099511628211ull;
   char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(fnv1a(target)));
   return text;
 }
+
+namespace {
+
+// The lock file at path opened, made when missing: a regular file of this user's with
+// no other name, never through a link; -1 with errno set otherwise. A file that is none
+// such is taken away from the name (the file itself left as it is) and made anew.
+int openLockFile(const std::string& path) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    if (S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid()) return fd;
+    ::close(fd);
+    if (::unlink(path.c_str()) != 0) return -1;
+  }
+  errno = EMLINK;
+  return -1;
+}
+
+bool sameFile(int fd, const std::string& path) {
+  struct stat held {}, named {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+bool writeHolder(int fd, const std::string& journal) {
+  const std::string text = holderText(static_cast<int>(::getpid()), journal);
+  return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+}
+
+// Whether another open file of the system holds an flock on the file at path.
+bool heldByAnother(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
+constexpr std::string_view kJournalEnd = ".journal", kTemporaryEnd = ".tmp";
+
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// The process id in a journal's name (KEY-PID-...), or 0.
+int pidOfName(const std::string& name) {
+  const size_t dash = name.find('-');
+  return dash == std::string::npos ? 0 : std::atoi(name.c_str() + dash + 1);
+}
+
+// A held journal of the key's other than the one named, as a holder; nothing if none.
+std::optional<TargetLock::Holder> heldJournal(const std::string& folder, const std::string& key,
+                                              const std::string& except) {
+  for (const std::string& name : journalNames(folder))
+    if (name != except && keyOfJournal(name) == key && heldByAnother(folder + "/" + name))
+      return TargetLock::Holder{pidOfName(name), name};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string keyOfJournal(const std::string& name) { return name.substr(0, name.find('-')); }
 
 std::unique_ptr<TargetLock> TargetLock::take(const std::string& folder, const std::string& key,
                                              const std::string& journal, Holder& holder, int& error) {
@@ -96,7 +180,7 @@ std::unique_ptr<TargetLock> TargetLock::take(const std::string& folder, const st
   // A run that lets go removes the file first: a lock taken on a removed file is taken
   // again on the file now there.
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = openLockFile(path);
     if (fd < 0) return error = errno, nullptr;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) holder = readHolder(fd);
@@ -104,42 +188,108 @@ std::unique_ptr<TargetLock> TargetLock::take(const std::string& folder, const st
       ::close(fd);
       return nullptr;
     }
-    struct stat held {}, named {};
-    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino) {
-      const std::string text = holderText(static_cast<int>(::getpid()), journal);
-      if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
-        error = errno;
-        ::close(fd);
-        return nullptr;
-      }
-      return std::unique_ptr<TargetLock>(new TargetLock(fd, path));
+    if (!sameFile(fd, path)) {
+      ::close(fd);
+      continue;
     }
-    ::close(fd);
+    // A live run whose lock file was removed still holds its journal.
+    if (const std::optional<Holder> live = heldJournal(folder, key, journal)) {
+      holder = *live;
+      ::close(fd);
+      return nullptr;
+    }
+    if (!writeHolder(fd, journal)) {
+      error = errno;
+      ::close(fd);
+      return nullptr;
+    }
+    return std::unique_ptr<TargetLock>(new TargetLock(fd, path, folder + "/" + journal));
   }
   error = EAGAIN;
   return nullptr;
 }
 
 std::optional<TargetLock::Holder> TargetLock::heldBy(const std::string& folder, const std::string& key) {
-  const int fd = ::open((folder + "/" + key + ".lock").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  const int fd = ::open((folder + "/" + key + ".lock").c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   std::optional<Holder> holder;
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) holder = readHolder(fd);
-  ::close(fd);
-  return holder;
+  if (fd >= 0) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) holder = readHolder(fd);
+    ::close(fd);
+  }
+  return holder ? holder : heldJournal(folder, key, "");
 }
 
 TargetLock::~TargetLock() {
-  ::unlink(path_.c_str());
+  if (sameFile(fd_, path_)) ::unlink(path_.c_str());
   ::close(fd_);
+  if (journalFd_ >= 0) ::close(journalFd_);
 }
 
-int replaceFile(const std::string& path, std::string_view text) {
-  const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+void TargetLock::keep() {
+  if (sameFile(fd_, path_)) return;
+  // A new file, held before it takes the name; a lock file that a run holds (one that
+  // came meanwhile) is left to it.
+  const std::string fresh = path_ + ".new";
+  ::unlink(fresh.c_str());
+  const int fd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const size_t slash = journal_.rfind('/');
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeHolder(fd, journal_.substr(slash + 1)) || heldByAnother(path_) ||
+      ::rename(fresh.c_str(), path_.c_str()) != 0) {
+    ::unlink(fresh.c_str());
+    ::close(fd);
+    return;
+  }
+  ::close(fd_);
+  fd_ = fd;
+}
+
+int TargetLock::writeJournal(std::string_view text) {
+  int held = -1;
+  if (const int error = replaceFile(journal_, text, &held)) return error;
+  if (journalFd_ >= 0) ::close(journalFd_);
+  journalFd_ = held;
+  return 0;
+}
+
+int TargetLock::holdJournal() {
+  const int fd = ::open(journal_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
-  int error = 0;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  if (journalFd_ >= 0) ::close(journalFd_);
+  journalFd_ = fd;
+  return 0;
+}
+
+bool TargetLock::removeJournal() {
+  const bool removed = ::unlink(journal_.c_str()) == 0;
+  if (journalFd_ >= 0) ::close(journalFd_);
+  journalFd_ = -1;
+  return removed;
+}
+
+bool liveJournal(const std::string& folder, const std::string& name) {
+  const std::string journal = endsWith(name, kTemporaryEnd) ? name.substr(0, name.size() - kTemporaryEnd.size()) : name;
+  if (heldByAnother(folder + "/" + journal)) return true;
+  const std::string path = folder + "/" + keyOfJournal(journal) + ".lock";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool live = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK && readHolder(fd).journal == journal;
+  ::close(fd);
+  return live;
+}
+
+int replaceFile(const std::string& path, std::string_view text, int* held) {
+  const std::string temporary = path + ".tmp";
+  // Made anew, so that no other name of an old one is written through.
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return errno;
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  int error = held && ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
   for (size_t done = 0; done < text.size() && error == 0;) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
@@ -147,12 +297,14 @@ int replaceFile(const std::string& path, std::string_view text) {
     else done += static_cast<size_t>(n);
   }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
+  if (!held && ::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
+    if (held) ::close(fd);
     return error;
   }
+  if (held) *held = fd;
   const size_t slash = path.rfind('/');
   const int folder = ::open(slash == std::string::npos ? "." : path.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
@@ -163,15 +315,19 @@ int replaceFile(const std::string& path, std::string_view text) {
 }
 
 std::vector<std::string> journalNames(const std::string& folder) {
-  std::vector<std::string> names;
+  std::vector<std::string> names, strays;
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return names;
-  constexpr std::string_view kEnd = ".journal";
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name.size() > kEnd.size() && name.substr(name.size() - kEnd.size()) == kEnd) names.emplace_back(name);
+    const std::string name = entry->d_name;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (endsWith(name, kJournalEnd)) names.push_back(name);
+    else if (endsWith(name, std::string(kJournalEnd) + std::string(kTemporaryEnd))) strays.push_back(name);
   }
   ::closedir(dir);
+  for (const std::string& name : strays)
+    if (!liveJournal(folder, name)) ::unlink((folder + "/" + name).c_str());
   std::sort(names.begin(), names.end());
   return names;
 }

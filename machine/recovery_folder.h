@@ -8,9 +8,10 @@
 namespace qor::recovery {
 
 // The folder that keeps the recovery journals: $XDG_STATE_HOME/qor/recovery, or
-// ~/.local/state/qor/recovery, made as needed with folders of mode 0700. "" with error
-// set (the errno) when there is none of this user's own.
-std::string folder(int& error);
+// ~/.local/state/qor/recovery, made as needed with folders of mode 0700, each in a
+// folder of this user's or of root and reached through no link of another user's. ""
+// with problem set when there is none of this user's own.
+std::string folder(std::string& problem);
 
 // The absolute path of the file that a save of path writes: links followed, its
 // folder's real path.
@@ -18,10 +19,15 @@ std::string absoluteTarget(const std::string& path);
 
 // The start of the names of a target's journals and of its lock, told by its path.
 std::string keyOf(const std::string& target);
+// The key a journal's file name (KEY-PID-...) starts with.
+std::string keyOfJournal(const std::string& name);
 
 // A run's hold on the file it saves to: an flock on FOLDER/KEY.lock for the run's whole
-// life, whatever happens to process ids. The lock file holds the run's process id and
-// the name of its journal.
+// life, whatever happens to process ids, and an flock on its journal while there is
+// one, so that no other run takes the journal for an ended run's even when the lock
+// file is removed. The lock file holds the run's process id and the name of its
+// journal. Lock and journal files are opened without following links, and refused
+// when they have another name too.
 class TargetLock {
  public:
   struct Holder {
@@ -37,21 +43,40 @@ class TargetLock {
 
   TargetLock(const TargetLock&) = delete;
   TargetLock& operator=(const TargetLock&) = delete;
-  // Removes the lock file, then lets go of it.
+  // Removes the lock file, then lets go of it and of the journal.
   ~TargetLock();
 
+  // Makes the lock file again when it is gone or another file has its name.
+  void keep();
+  // Writes text as the whole journal (as replaceFile does), held from before it has its
+  // name; 0 or the errno.
+  int writeJournal(std::string_view text);
+  // Holds the journal that is there already (one being recovered); 0 or the errno.
+  int holdJournal();
+  // Removes the journal and lets go of it; whether there was one to remove.
+  bool removeJournal();
+  const std::string& journalPath() const { return journal_; }
+
  private:
-  TargetLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  TargetLock(int fd, std::string path, std::string journal)
+      : fd_(fd), path_(std::move(path)), journal_(std::move(journal)) {}
   int fd_;
-  std::string path_;
+  std::string path_, journal_;
+  int journalFd_ = -1;
 };
 
-// Writes text as the whole file at path: a temporary file beside it (mode 0600),
-// synced to the disk and renamed over the old one, the folder synced after. 0, or the
-// errno of a failure, the old file then as it was.
-int replaceFile(const std::string& path, std::string_view text);
+// Whether the journal FOLDER/NAME (or its temporary file, NAME.tmp) belongs to a live
+// run: its journal is held, or the lock of its target is and names it.
+bool liveJournal(const std::string& folder, const std::string& name);
 
-// The journals in the folder (their names end in ".journal"), sorted by name.
+// Writes text as the whole file at path: a temporary file beside it (mode 0600, made
+// anew), synced to the disk and renamed over the old one, the folder synced after. 0,
+// or the errno of a failure, the old file then as it was. With held, the temporary
+// file is flocked before it is written and its descriptor left open in held.
+int replaceFile(const std::string& path, std::string_view text, int* held = nullptr);
+
+// The journals in the folder (regular files whose names end in ".journal"), sorted by
+// name. The temporary files of journals that ended runs left are removed.
 std::vector<std::string> journalNames(const std::string& folder);
 
 }  // namespace qor::recovery

@@ -5,18 +5,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 
+#include "machine/fnv_hash.h"
 #include "spritefile/file_bytes.h"
 
 namespace qor {
 namespace {
 
-constexpr std::string_view kFirstLine = "QOR recovery journal";
-constexpr std::string_view kTarget = "target: ", kStarted = "started: ";
-constexpr int kHeadLines = 4;
-// Far more than the largest sprite's program with its head.
-constexpr off_t kLargestJournal = 1 << 20;
+constexpr std::string_view kFirstForm = "QOR recovery journal", kSecondForm = "QOR recovery journal 2";
+constexpr std::string_view kTarget = "target: ", kStarted = "started: ", kFile = "file: ", kSprite = "sprite: ";
+constexpr std::string_view kNone = "none", kTransparent = " transparent";
+constexpr std::string_view kHex = "0123456789abcdef";
+// The head lines of the first form, before its sprite program.
+constexpr int kFirstFormHead = 4;
 
 std::string escaped(const std::string& path) {
   std::string out;
@@ -50,47 +54,178 @@ JournalReading fault(int line, std::string what) {
   return reading;
 }
 
-// Takes the next line (without its end) from the front of text; false at the end.
-bool takeLine(std::string_view& text, std::string_view& line) {
-  const size_t end = text.find('\n');
-  if (end == std::string_view::npos) return false;
-  line = text.substr(0, end);
-  text.remove_prefix(end + 1);
+// Reads lines off the front of a text.
+struct Lines {
+  std::string_view text;
+  // The next line without its end; false at the end of the text.
+  bool take(std::string_view& line) {
+    const size_t end = text.find('\n');
+    if (end == std::string_view::npos) return false;
+    line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    return true;
+  }
+  // The next line, which starts with prefix: the rest of it.
+  bool field(std::string_view prefix, std::string_view& rest) {
+    if (!take(rest) || !rest.starts_with(prefix)) return false;
+    rest.remove_prefix(prefix.size());
+    return true;
+  }
+};
+
+// A whole number in digits at the front of text, taken off with the blank after it
+// when one follows.
+template <typename Number>
+bool number(std::string_view& text, Number& value) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc()) return false;
+  text.remove_prefix(static_cast<size_t>(end - text.data()));
+  if (!text.empty() && text[0] == ' ') text.remove_prefix(1);
   return true;
+}
+
+std::string fileLine(const std::optional<FileRecord>& file) {
+  if (!file || !file->stamp.exists) return std::string(kNone);
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(file->hash));
+  const FileStamp& s = file->stamp;
+  return std::to_string(s.device) + " " + std::to_string(s.inode) + " " + std::to_string(s.size) + " " +
+         std::to_string(s.modified) + " " + hash;
+}
+
+bool readFileLine(std::string_view text, FileRecord& file) {
+  if (text == kNone) return true;
+  FileStamp& s = file.stamp;
+  s.exists = true;
+  if (!number(text, s.device) || !number(text, s.inode) || !number(text, s.size) || !number(text, s.modified) ||
+      text.size() != 16)
+    return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), file.hash, 16);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// "x: LENGTH NAME" and its line end, the name any bytes.
+bool readName(Lines& lines, std::string_view prefix, std::string& name) {
+  std::string_view& text = lines.text;
+  if (!text.starts_with(prefix)) return false;
+  text.remove_prefix(prefix.size());
+  std::uint64_t length = 0;
+  if (!number(text, length) || length == 0 || length > kLongestNames || text.size() <= length || text[length] != '\n')
+    return false;
+  name = text.substr(0, length);
+  text.remove_prefix(length + 1);
+  return true;
+}
+
+bool readSpriteLine(std::string_view text, JournalContent& journal) {
+  Sprite& sprite = journal.sprite;
+  if (!number(text, sprite.width) || !number(text, sprite.height) || !number(text, sprite.background)) return false;
+  if (sprite.width < 1 || sprite.width > kWidestSprite || sprite.height < 1 || sprite.height > kTallestSprite ||
+      sprite.background > 255)
+    return false;
+  journal.form.transparent = text.ends_with(kTransparent);
+  if (journal.form.transparent) text.remove_suffix(kTransparent.size());
+  const std::optional<FormKind> kind = formNamed(text);
+  if (!kind) return false;
+  journal.form.kind = *kind;
+  return true;
+}
+
+bool readPixelRow(std::string_view text, Sprite& sprite) {
+  if (text.size() != static_cast<size_t>(2 * sprite.width)) return false;
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const size_t high = kHex.find(text[i]), low = kHex.find(text[i + 1]);
+    if (high == std::string_view::npos || low == std::string_view::npos) return false;
+    sprite.pixels.push_back(static_cast<std::uint8_t>(high * 16 + low));
+  }
+  return true;
+}
+
+// The head both forms share: the target and the start.
+std::optional<JournalReading> readHead(Lines& lines, JournalReading& reading) {
+  std::string_view line;
+  if (!lines.field(kTarget, line) || !unescape(line, reading.target) || reading.target.empty() || reading.target[0] != '/')
+    return fault(2, "expected target: and the absolute path of a file");
+  if (!lines.field(kStarted, line) || line.size() > 18 || line.find_first_not_of("0123456789") != std::string_view::npos ||
+      !number(line, reading.started))
+    return fault(3, "expected started: SECONDS");
+  return std::nullopt;
+}
+
+JournalReading readFirstForm(Lines& lines, JournalReading reading) {
+  std::string_view line;
+  if (!lines.take(line) || !line.empty()) return fault(kFirstFormHead, "expected a blank line before the sprite program");
+  SpriteReading sprite = readSprite(lines.text);
+  if (!sprite.ok()) return fault(sprite.line > 0 ? sprite.line + kFirstFormHead : 0, sprite.fault);
+  reading.sprite = std::move(sprite.sprite);
+  reading.form = sprite.form;
+  return reading;
+}
+
+JournalReading readSecondForm(Lines& lines, JournalReading reading) {
+  std::string_view line;
+  FileRecord file;
+  if (!lines.field(kFile, line) || !readFileLine(line, file))
+    return fault(4, "expected file: and the file as the run last saw it, or none");
+  reading.file = file;
+  if (!lines.field(kSprite, line) || !readSpriteLine(line, reading))
+    return fault(5, "expected sprite: WIDTH HEIGHT BACKGROUND FORM");
+  if (!readName(lines, "x: ", reading.sprite.xName)) return fault(6, "expected x: LENGTH NAME");
+  if (!readName(lines, "y: ", reading.sprite.yName)) return fault(7, "expected y: LENGTH NAME");
+  for (int row = 0; row < reading.sprite.height; ++row)
+    if (!lines.take(line) || !readPixelRow(line, reading.sprite))
+      return fault(8 + row, "expected a row of " + std::to_string(reading.sprite.width) + " pixels in hexadecimal digits");
+  if (!lines.text.empty()) return fault(8 + reading.sprite.height, "expected the end of the journal after the pixels");
+  return reading;
 }
 
 }  // namespace
 
-std::string journalText(const std::string& target, std::int64_t started, std::string_view program) {
-  std::string text(kFirstLine);
+FileRecord recordOfFile(const std::string& path) {
+  FileRecord record;
+  FileStamp stamp;
+  const Result<std::string> bytes = readWholeFile(path, kLargestSpriteFile, "a sprite program", &stamp);
+  if (!bytes.ok()) return record;
+  record.stamp = stamp;
+  record.hash = fnv1a(bytes.value());
+  return record;
+}
+
+std::string journalText(const JournalContent& journal) {
+  const Sprite& sprite = journal.sprite;
+  std::string text(kSecondForm);
   text += "\n";
   text += kTarget;
-  text += escaped(target) + "\n";
+  text += escaped(journal.target) + "\n";
   text += kStarted;
-  text += std::to_string(started) + "\n\n";
-  text += program;
+  text += std::to_string(journal.started) + "\n";
+  text += kFile;
+  text += fileLine(journal.file) + "\n";
+  text += kSprite;
+  text += std::to_string(sprite.width) + " " + std::to_string(sprite.height) + " " + std::to_string(sprite.background) +
+          " " + std::string(formName(journal.form.kind)) + (journal.form.transparent ? std::string(kTransparent) : "") + "\n";
+  text += "x: " + std::to_string(sprite.xName.size()) + " " + sprite.xName + "\n";
+  text += "y: " + std::to_string(sprite.yName.size()) + " " + sprite.yName + "\n";
+  for (int y = 0; y < sprite.height; ++y) {
+    for (int x = 0; x < sprite.width; ++x) {
+      const int colour = sprite.pixel(x, y);
+      text += kHex[static_cast<size_t>(colour >> 4)];
+      text += kHex[static_cast<size_t>(colour & 15)];
+    }
+    text += "\n";
+  }
   return text;
 }
 
 JournalReading readJournal(std::string_view text) {
   if (text.empty()) return fault(0, "expected a QOR recovery journal, not an empty file");
-  std::string_view line;
-  if (!takeLine(text, line) || line != kFirstLine) return fault(1, "expected QOR recovery journal");
+  Lines lines{text};
+  std::string_view first;
+  if (!lines.take(first) || (first != kFirstForm && first != kSecondForm)) return fault(1, "expected QOR recovery journal");
   JournalReading reading;
-  if (!takeLine(text, line) || line.substr(0, kTarget.size()) != kTarget ||
-      !unescape(line.substr(kTarget.size()), reading.target) || reading.target.empty() || reading.target[0] != '/')
-    return fault(2, "expected target: and the absolute path of a file");
-  if (!takeLine(text, line) || line.substr(0, kStarted.size()) != kStarted) return fault(3, "expected started: SECONDS");
-  const std::string_view seconds = line.substr(kStarted.size());
-  if (seconds.empty() || seconds.size() > 18 || seconds.find_first_not_of("0123456789") != std::string_view::npos)
-    return fault(3, "expected started: SECONDS");
-  for (const char digit : seconds) reading.started = reading.started * 10 + (digit - '0');
-  if (!takeLine(text, line) || !line.empty()) return fault(4, "expected a blank line before the sprite program");
-  SpriteReading sprite = readSprite(text);
-  if (!sprite.ok()) return fault(sprite.line > 0 ? sprite.line + kHeadLines : 0, sprite.fault);
-  reading.sprite = std::move(sprite.sprite);
-  reading.form = sprite.form;
-  return reading;
+  if (std::optional<JournalReading> refused = readHead(lines, reading)) return *refused;
+  return first == kFirstForm ? readFirstForm(lines, std::move(reading)) : readSecondForm(lines, std::move(reading));
 }
 
 JournalReading readJournalFile(const std::string& path) {
@@ -104,8 +239,10 @@ JournalReading readJournalFile(const std::string& path) {
     text = Failure{"expected a regular file"};
   else if (status.st_uid != ::geteuid())
     text = Failure{"expected a journal of this user's own"};
+  else if (status.st_nlink != 1)
+    text = Failure{"expected a journal with no other name"};
   else
-    text = readToEnd(fd, static_cast<std::uint64_t>(kLargestJournal), "a recovery journal");
+    text = readToEnd(fd, kLargestJournal, "a recovery journal");
   ::close(fd);
   if (!text.ok()) return fault(0, text.reason());
   return readJournal(text.value());

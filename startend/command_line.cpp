@@ -328,7 +328,8 @@ std::string usageText() {
          "\n"
          "Exit status: 0 after the closing screen, 1 when no window opens or a file\n"
          "error ends the run, 2 for a wrong command line or a file that is refused,\n"
-         "130 after Ctrl+Break, 128 + N after signal N (SIGTERM, SIGHUP, SIGINT).\n";
+         "130 after Ctrl+Break, 128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT,\n"
+         "SIGUSR1, SIGUSR2, SIGALRM).\n";
 }
 
 int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std::ostream& out, std::ostream& err) {
@@ -359,6 +360,7 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
   Run run;
   run.recovery.claimsFile = true;
   run.language = line.language.value_or(settings.language);
+  run.offersRecovery = line.action == CommandLine::Action::Edit;
   if (!line.file.empty()) {
     if (!line.pictureOption.empty() && pictureFormatOf(fileStart(line.file, 32)) == PictureFormat::None) {
       err << "qor: " << line.pictureOption << " goes with --import or a picture to open, and "

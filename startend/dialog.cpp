@@ -44,8 +44,8 @@ Task<int> askSize(Machine& machine, std::string_view prompt, int limit) {
   }
 }
 
-Task<std::string> textOr(Machine& machine, std::string_view prompt, std::string fallback) {
-  std::string answer = co_await machine.inputText(prompt);
+Task<std::string> textOr(Machine& machine, std::string_view prompt, std::string fallback, std::string typed) {
+  std::string answer = co_await machine.inputText(prompt, typed);
   co_return answer.empty() ? fallback : answer;
 }
 
@@ -62,7 +62,7 @@ bool probeOutputFile(Files& files, const std::string& name) {
 }
 
 Task<void> runDialog(Machine& machine, RunParameters& params, Language language,
-                     std::function<bool(const std::string& name)> accept) {
+                     std::function<bool(const std::string& name)> accept, bool offerFileName) {
   const dialog_texts::Texts& texts = language == Language::English ? dialog_texts::kEnglish : dialog_texts::kRussian;
   Screen& screen = machine.screen;
   screen.setMode(kTextMode);
@@ -76,15 +76,16 @@ Task<void> runDialog(Machine& machine, RunParameters& params, Language language,
   screen.printNumber(params.SpriteHeight, true);
   const std::string defaultFile = params.OutputFileName;
   explain(machine, kFileQuestion);
+  const std::string typedFile = offerFileName ? defaultFile : "";
   do {
     screen.setTextColour(7);
-    params.OutputFileName = co_await textOr(machine, texts.filePrompt, defaultFile);
+    params.OutputFileName = co_await textOr(machine, texts.filePrompt, defaultFile, typedFile);
   } while (!probeOutputFile(machine.files, params.OutputFileName) || (accept && !accept(params.OutputFileName)));
   machine.setTitle(windowTitle({params.OutputFileName, false, ""}));
   explain(machine, kXVarQuestion);
-  params.XVarName = co_await textOr(machine, texts.xVarPrompt, "x");
+  params.XVarName = co_await textOr(machine, texts.xVarPrompt, "x", "");
   explain(machine, kYVarQuestion);
-  params.YVarName = co_await textOr(machine, texts.yVarPrompt, "y");
+  params.YVarName = co_await textOr(machine, texts.yVarPrompt, "y", "");
   machine.setHelp(drawKeysHelp);
   screen.print(texts.pressAnyKey, true);
   co_await machine.waitForKey();

@@ -41,8 +41,8 @@ Result<> preparePictureRun(const std::string& file, const std::string& content, 
   const std::string spriteFile = spriteFileNameOf(file);
   const std::string name = cp866::fromUtf8(spriteFile);
   if (exists(spriteFile) || spriteFile == file)
-    return Failure{spriteFile + " exists: open it with qor " + spriteFile +
-                   ", or import to another name with qor --import " + file + " OTHER.bas"};
+    return Failure{printableName(spriteFile) + " exists: open it with qor " + printableName(spriteFile) +
+                   ", or import to another name with qor --import " + printableName(file) + " OTHER.bas"};
   const PictureReading reading = readPicture(content, spriteSizeCheck(opening.choices.fit));
   if (!reading.ok()) return Failure{printableName(file) + ": " + reading.fault};
   const PictureImport import = spriteOfPicture(reading.picture, opening.choices);
@@ -101,6 +101,7 @@ Result<> prepareRunFrom(const std::string& file, const std::string& content, Run
   const std::string name = cp866::fromUtf8(file);
   if (!exists(content)) {
     run.params.OutputFileName = name;
+    run.offersFileName = true;
     return {};
   }
   if (pictureFormatOf(fileStart(content, 32)) != PictureFormat::None)

@@ -7,16 +7,20 @@
 #include "startend/dialog.h"
 #include "startend/keys_help.h"
 #include "startend/recovery.h"
+#include "startend/recovery_screen.h"
 
 namespace qor {
 
 namespace {
 
 Task<void> program(Machine& machine, Run& run) {
+  if (run.offersRecovery) co_await offerRecovery(machine, run);
   if (run.startSprite.empty() && run.recovery.claimsFile) {
-    co_await runDialog(machine, run.params, run.language, [&](const std::string& name) { return claimInDialog(machine, name, run); });
+    co_await runDialog(
+        machine, run.params, run.language, [&](const std::string& name) { return claimInDialog(machine, name, run); },
+        run.offersFileName);
   } else if (run.startSprite.empty()) {
-    co_await runDialog(machine, run.params, run.language);
+    co_await runDialog(machine, run.params, run.language, nullptr, run.offersFileName);
   } else {
     machine.screen.setMode(kMode320);
     machine.files.know(run.params.OutputFileName, run.openedFile);

@@ -13,6 +13,7 @@
 #include "machine/cp866.h"
 #include "machine/exit_status.h"
 #include "machine/files.h"
+#include "machine/printable_name.h"
 #include "spritefile/recovery_journal.h"
 #include "startend/dialog.h"
 
@@ -23,30 +24,48 @@ struct EndedJournal {
   std::string path;
   JournalReading reading;
   std::time_t written = 0;
+  // When the file was saved after the journal's changes, if it was.
+  std::optional<std::time_t> fileSaved;
 };
 
 std::string dateOf(std::time_t when) {
   char text[32];
   const std::tm* local = std::localtime(&when);
-  if (!local || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local) == 0) return std::to_string(when);
+  if (!local || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local) == 0) return std::to_string(when);
   return text;
 }
 
-std::string keyOfName(const std::string& name) { return name.substr(0, name.find('-')); }
+// When the journal's file was saved after the journal's changes: a file where none was,
+// or another content than the journal's record says; for a journal that kept no
+// record, a file modified after the journal's last write. A file deleted since is no
+// newer work.
+std::optional<std::time_t> fileSavedAfter(const EndedJournal& journal) {
+  const JournalReading& r = journal.reading;
+  if (!r.ok()) return std::nullopt;
+  const FileRecord now = recordOfFile(r.target);
+  if (!now.stamp.exists) return std::nullopt;
+  const std::time_t modified = static_cast<std::time_t>(now.stamp.modified / 1000000000);
+  if (!r.file) {
+    if (modified > journal.written) return modified;
+    return std::nullopt;
+  }
+  const FileRecord& then = *r.file;
+  if (!then.stamp.exists || then.stamp.size != now.stamp.size || then.hash != now.hash) return modified;
+  return std::nullopt;
+}
 
 // The journals of runs that have ended, of one target (key and target given) or all.
 std::vector<EndedJournal> endedJournals(const std::string& folder, const std::string& key = "",
                                         const std::string& target = "") {
   std::vector<EndedJournal> ended;
   for (const std::string& name : recovery::journalNames(folder)) {
-    const std::string nameKey = keyOfName(name);
-    if (!key.empty() && nameKey != key) continue;
-    const auto holder = recovery::TargetLock::heldBy(folder, nameKey);
-    if (holder && holder->journal == name) continue;  // a live run's
-    EndedJournal journal{folder + "/" + name, readJournalFile(folder + "/" + name)};
+    if (!key.empty() && recovery::keyOfJournal(name) != key) continue;
+    if (recovery::liveJournal(folder, name)) continue;
+    EndedJournal journal{folder + "/" + name, readJournalFile(folder + "/" + name), 0, std::nullopt};
     if (!target.empty() && journal.reading.ok() && journal.reading.target != target) continue;
     struct stat info {};
     if (::lstat(journal.path.c_str(), &info) == 0) journal.written = info.st_mtime;
+    journal.fileSaved = fileSavedAfter(journal);
     ended.push_back(std::move(journal));
   }
   return ended;
@@ -63,25 +82,73 @@ std::string whenStarted(const EndedJournal& journal) {
   return dateOf(journal.reading.ok() ? static_cast<std::time_t>(journal.reading.started) : journal.written);
 }
 
+// The journal's line in the lists: "FILE  DATE  W x H", marked when the file was saved
+// after it, or "JOURNAL  DATE  cannot be recovered: WHY".
+std::string described(const EndedJournal& journal) {
+  const JournalReading& r = journal.reading;
+  if (!r.ok()) return printableName(journal.path) + "  " + whenStarted(journal) + "  cannot be recovered: " + cp866::toUtf8(r.fault);
+  return printableName(r.target) + "  " + whenStarted(journal) + "  " + std::to_string(r.sprite.width) + " x " +
+         std::to_string(r.sprite.height) + (journal.fileSaved ? "  older than the file" : "");
+}
+
 std::string beingEdited(const std::string& file, int pid) {
-  return file + " is being edited by another QOR (pid " + std::to_string(pid) + ")";
+  return printableName(file) + " is being edited by another QOR (pid " + std::to_string(pid) + ")";
 }
 
 // Takes the lock of the file's target; the refusal when a live run has it.
 Result<> takeLock(const std::string& folder, const std::string& target, const std::string& file,
-                  const std::string& journalName, Run& run, std::string& notice) {
+                     const std::string& journalName, Run& run, std::string& notice) {
   recovery::TargetLock::Holder holder;
   int error = 0;
   std::shared_ptr<recovery::TargetLock> lock =
       recovery::TargetLock::take(folder, recovery::keyOf(target), journalName, holder, error);
   if (!lock) {
     if (error == 0) return Failure{beingEdited(file, holder.pid)};
-    notice = "cannot keep a recovery journal for " + file + ": " + std::strerror(error);
+    notice = "cannot keep a recovery journal for " + printableName(file) + ": " + std::strerror(error);
     return {};
   }
   run.recovery.lock = std::move(lock);
   run.recovery.target = target;
+  run.recovery.file = recordOfFile(target);
   run.recovery.journal = folder + "/" + journalName;
+  return {};
+}
+
+// Makes the run edit the ended journal's sprite, to be saved under name (code page
+// 866); "" or the refusal.
+Result<> recoverFrom(const std::string& folder, const EndedJournal& journal, const std::string& name, Run& run) {
+  const JournalReading& r = journal.reading;
+  if (!r.ok()) return Failure{printableName(journal.path) + (r.line > 0 ? ":" + std::to_string(r.line) : "") + ": " + cp866::toUtf8(r.fault)};
+  const std::string file = cp866::toUtf8(name);
+  if (name.empty()) return Failure{printableName(r.target) + ": expected a file name of code page 866 letters"};
+  Files files;
+  if (!probeOutputFile(files, name)) return Failure{printableName(file) + ": expected a file that can be written, to save the recovered sprite"};
+  std::string notice;
+  const std::string journalName = journal.path.substr(folder.size() + 1);
+  run.recovery.lock.reset();  // a claim of the same file goes, for this journal's
+  if (Result<> locked = takeLock(folder, r.target, file, journalName, run, notice); !locked.ok()) return locked;
+  if (!notice.empty()) return Failure{notice};
+  if (const int held = run.recovery.lock->holdJournal()) return Failure{printableName(journal.path) + ": " + std::strerror(held)};
+  run.recovery.claimsFile = true;
+  run.recovery.started = r.started;
+  run.recovery.onDisk = true;
+  run.params.SpriteWidth = r.sprite.width;
+  run.params.SpriteHeight = r.sprite.height;
+  run.params.XVarName = r.sprite.xName;
+  run.params.YVarName = r.sprite.yName;
+  run.params.OutputFileName = name;
+  run.params.form = r.form;
+  run.state.BackgroundColour = r.sprite.background;
+  run.startSprite = r.sprite.pixels;
+  run.startUnsaved = true;
+  if (r.file || journal.fileSaved) run.recovery.file = r.file;
+  if (journal.fileSaved) {
+    // The first save refuses, telling of the newer file; the next replaces it.
+    run.fileSavedAt = dateOf(*journal.fileSaved);
+    run.openedFile = FileStamp{};
+  } else {
+    run.openedFile = files.known();  // the recovered sprite replaces the file as it is now
+  }
   return {};
 }
 
@@ -94,10 +161,10 @@ Result<> claimFile(const std::string& file, Run& run, std::string& notice) {
   if (run.recovery.lock && run.recovery.target == target) return {};
   run.recovery.lock.reset();
   run.recovery.journal.clear();
-  int error = 0;
-  const std::string folder = recovery::folder(error);
+  std::string problem;
+  const std::string folder = recovery::folder(problem);
   if (folder.empty()) {
-    notice = std::string("cannot keep recovery journals: ") + std::strerror(error);
+    notice = "cannot keep recovery journals: " + problem;
     return {};
   }
   const std::string key = recovery::keyOf(target);
@@ -109,8 +176,9 @@ Result<> claimFile(const std::string& file, Run& run, std::string& notice) {
   if (Result<> locked = takeLock(folder, target, file, name, run, notice); !locked.ok()) return locked;
   const std::vector<EndedJournal> ended = endedJournals(folder, key, target);
   if (const EndedJournal* journal = newest(ended))
-    notice = file + " has unsaved changes from a run that ended unexpectedly (" + whenStarted(*journal) +
-             "); qor --recover " + file + " opens them, qor --discard " + file + " drops them";
+    notice = printableName(file) + " has unsaved changes from a run that ended unexpectedly (" + whenStarted(*journal) +
+             "); qor --recover " + printableName(file) + " opens them, qor --discard " + printableName(file) +
+             " drops them";
   return {};
 }
 
@@ -122,75 +190,75 @@ bool claimInDialog(Machine& machine, const std::string& name, Run& run) {
   return claimed.ok();
 }
 
-std::vector<EndedRecovery> endedRecoveries() {
-  int error = 0;
-  const std::string folder = recovery::folder(error);
-  std::vector<EndedJournal> journals = folder.empty() ? std::vector<EndedJournal>{} : endedJournals(folder);
+std::vector<EndedRecovery> endedRecoveries(const std::string& target) {
+  std::string problem;
+  const std::string folder = recovery::folder(problem);
+  std::vector<EndedJournal> journals;
+  if (!folder.empty()) journals = endedJournals(folder, target.empty() ? "" : recovery::keyOf(target), target);
   std::sort(journals.begin(), journals.end(), [](const EndedJournal& a, const EndedJournal& b) { return a.written > b.written; });
   std::vector<EndedRecovery> found;
-  for (const EndedJournal& journal : journals) found.push_back({journal.reading.ok() ? journal.reading.target : "", journal.path});
+  for (const EndedJournal& journal : journals)
+    found.push_back({journal.reading.ok() ? journal.reading.target : "", journal.path, described(journal)});
   return found;
 }
 
 int listJournals(std::ostream& out) {
-  int error = 0;
-  const std::string folder = recovery::folder(error);
-  const std::vector<EndedJournal> journals = folder.empty() ? std::vector<EndedJournal>{} : endedJournals(folder);
+  const std::vector<EndedRecovery> journals = endedRecoveries();
   if (journals.empty()) out << "no unsaved changes to recover\n";
-  for (const EndedJournal& journal : journals) {
-    const JournalReading& r = journal.reading;
-    if (r.ok())
-      out << r.target << "  " << whenStarted(journal) << "  " << r.sprite.width << " x " << r.sprite.height << "\n";
-    else
-      out << journal.path << "  " << whenStarted(journal) << "  cannot be recovered: " << r.fault << "\n";
-  }
+  for (const EndedRecovery& journal : journals) out << journal.line << "\n";
   return exit_status::kDone;
 }
 
 Result<> prepareRecovery(const std::string& file, Run& run) {
   const std::string name = cp866::fromUtf8(file);
-  if (name.empty() || cp866::toUtf8(name) != file) return Failure{file + ": expected a file name of code page 866 letters"};
-  int error = 0;
-  const std::string folder = recovery::folder(error);
-  if (folder.empty()) return Failure{std::string("cannot read recovery journals: ") + std::strerror(error)};
+  if (name.empty() || cp866::toUtf8(name) != file) return Failure{printableName(file) + ": expected a file name of code page 866 letters"};
+  std::string problem;
+  const std::string folder = recovery::folder(problem);
+  if (folder.empty()) return Failure{"cannot read recovery journals: " + problem};
   const std::string target = recovery::absoluteTarget(file);
   const std::string key = recovery::keyOf(target);
   if (const auto holder = recovery::TargetLock::heldBy(folder, key)) return Failure{beingEdited(file, holder->pid)};
   const std::vector<EndedJournal> journals = endedJournals(folder, key, target);
   const EndedJournal* journal = newest(journals);
-  if (!journal) return Failure{file + ": no unsaved changes of an ended run to recover"};
-  const JournalReading& r = journal->reading;
-  if (!r.ok()) return Failure{journal->path + (r.line > 0 ? ":" + std::to_string(r.line) : "") + ": " + cp866::toUtf8(r.fault)};
-  Files files;
-  if (!probeOutputFile(files, name)) return Failure{file + ": expected a file that can be written, to save the recovered sprite"};
-  std::string notice;
-  const std::string journalName = journal->path.substr(folder.size() + 1);
-  if (Result<> locked = takeLock(folder, target, file, journalName, run, notice); !locked.ok()) return locked;
-  if (!notice.empty()) return Failure{notice};
-  run.recovery.started = r.started;
-  run.recovery.onDisk = true;
-  run.params.SpriteWidth = r.sprite.width;
-  run.params.SpriteHeight = r.sprite.height;
-  run.params.XVarName = r.sprite.xName;
-  run.params.YVarName = r.sprite.yName;
-  run.params.OutputFileName = name;
-  run.params.form = r.form;
-  run.state.BackgroundColour = r.sprite.background;
-  run.startSprite = r.sprite.pixels;
-  run.startUnsaved = true;
-  run.openedFile = files.known();  // the recovered sprite replaces the file as it is now
-  return {};
+  if (!journal) return Failure{printableName(file) + ": no unsaved changes of an ended run to recover"};
+  return recoverFrom(folder, *journal, name, run);
+}
+
+Result<> recoverJournal(const std::string& path, Run& run) {
+  std::string problem;
+  const std::string folder = recovery::folder(problem);
+  if (folder.empty()) return Failure{"cannot read recovery journals: " + problem};
+  for (const EndedJournal& journal : endedJournals(folder)) {
+    if (journal.path != path) continue;
+    const JournalReading& r = journal.reading;
+    // The file the run was given keeps its name; another is saved under its absolute path.
+    const bool given = !run.recovery.target.empty() && r.ok() && r.target == run.recovery.target;
+    return recoverFrom(folder, journal, given ? run.params.OutputFileName : cp866::fromUtf8(r.target), run);
+  }
+  return Failure{printableName(path) + ": no unsaved changes of an ended run to recover"};
+}
+
+Result<> discardJournal(const std::string& path) {
+  std::string problem;
+  const std::string folder = recovery::folder(problem);
+  if (folder.empty()) return Failure{"cannot read recovery journals: " + problem};
+  for (const EndedJournal& journal : endedJournals(folder))
+    if (journal.path == path) {
+      if (::unlink(path.c_str()) != 0) return Failure{printableName(path) + ": " + std::strerror(errno)};
+      return {};
+    }
+  return Failure{printableName(path) + ": no unsaved changes of an ended run to discard"};
 }
 
 Result<> discardJournals(const std::string& file) {
-  int error = 0;
-  const std::string folder = recovery::folder(error);
-  if (folder.empty()) return Failure{std::string("cannot read recovery journals: ") + std::strerror(error)};
+  std::string problem;
+  const std::string folder = recovery::folder(problem);
+  if (folder.empty()) return Failure{"cannot read recovery journals: " + problem};
   const std::string target = recovery::absoluteTarget(file);
   const std::vector<EndedJournal> journals = endedJournals(folder, recovery::keyOf(target), target);
-  if (journals.empty()) return Failure{file + ": no unsaved changes of an ended run to discard"};
+  if (journals.empty()) return Failure{printableName(file) + ": no unsaved changes of an ended run to discard"};
   for (const EndedJournal& journal : journals)
-    if (::unlink(journal.path.c_str()) != 0) return Failure{journal.path + ": " + std::strerror(errno)};
+    if (::unlink(journal.path.c_str()) != 0) return Failure{printableName(journal.path) + ": " + std::strerror(errno)};
   return {};
 }
 

@@ -20,12 +20,22 @@ Result<> claimFile(const std::string& file, Run& run, std::string& notice);
 // through the machine. False when a live run edits the file.
 bool claimInDialog(Machine& machine, const std::string& name, Run& run);
 
-// The journals of runs that ended unexpectedly, newest first: the file each was to be
-// saved to ("" for one that cannot be read) and the journal's path.
+// The journals of runs that ended unexpectedly, newest first, of the target (an
+// absolute path) or, with none, of every file: the file each was to be saved to (""
+// for one that cannot be read), the journal's path and its line in the lists ("FILE
+// DATE  W x H", with "  older than the file" when the file was saved after it, or
+// "JOURNAL  DATE  cannot be recovered: WHY"; names quoted as messages quote them).
 struct EndedRecovery {
-  std::string target, journal;
+  std::string target, journal, line;
 };
-std::vector<EndedRecovery> endedRecoveries();
+std::vector<EndedRecovery> endedRecoveries(const std::string& target = "");
+
+// Makes the run edit the sprite of the journal (an ended run's, at that path), to be
+// saved to its file: under the run's file name when it is the file the run claimed,
+// otherwise under the file's absolute path. "" or the refusal.
+Result<> recoverJournal(const std::string& journal, Run& run);
+// Removes the journal of an ended run. "" or the refusal.
+Result<> discardJournal(const std::string& journal);
 
 // qor --recover: the journals of ended runs, one a line (file, date, sprite size).
 int listJournals(std::ostream& out);

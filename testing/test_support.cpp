@@ -145,7 +145,7 @@ std::vector<std::filesystem::path> journalsIn(const std::filesystem::path& folde
   std::vector<std::filesystem::path> found;
   if (std::filesystem::exists(folder))
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-      if (entry.path().extension() == ".journal") found.push_back(entry.path());
+      if (entry.is_regular_file() && entry.path().extension() == ".journal") found.push_back(entry.path());
   return found;
 }
 

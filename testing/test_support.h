@@ -74,7 +74,7 @@ struct Fifo {
   std::string drain() const;
 };
 
-// The recovery journals in a folder (none when it does not exist).
+// The recovery journals in a folder, regular files only (none when it does not exist).
 std::vector<std::filesystem::path> journalsIn(const std::filesystem::path& folder);
 
 std::string readFile(const std::string& path);

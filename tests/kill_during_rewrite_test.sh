@@ -4,10 +4,11 @@
 # the old version or the new one, whole, or the recovery journal the run leaves gives
 # back the new one, the version being saved.
 #
-#   kill_during_rewrite_test.sh QOR_REWRITE_ONCE QOR
+#   kill_during_rewrite_test.sh QOR_REWRITE_ONCE QOR QOR_JOURNAL_SPRITE
 set -u
 rewrite=$1
 qor=$2
+journal_sprite=$3
 command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 77; }
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
@@ -51,7 +52,7 @@ while read -r call count; do
     echo "kill at $call number $count: the file is torn and no journal is left"
     exit 1
   fi
-  tail -n +5 "$journal" | cmp -s - "$folder/new.bas" ||
+  "$journal_sprite" "$journal" | cmp -s - "$folder/new.bas" ||
     { echo "kill at $call number $count: the journal holds another sprite"; exit 1; }
   "$qor" --recover | grep -q "^$folder/work/sprite.bas  " ||
     { echo "kill at $call number $count: qor --recover does not list it"; exit 1; }

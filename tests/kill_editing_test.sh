@@ -4,10 +4,11 @@
 # one after the last change, or, when the kill came within a second of it, the one
 # before. The runs go several at a time.
 #
-#   kill_editing_test.sh QOR_JOURNAL_KILL_DRIVER [RUNS]
+#   kill_editing_test.sh QOR_JOURNAL_KILL_DRIVER QOR_JOURNAL_SPRITE [RUNS]
 set -u
 driver=$1
-runs=${2:-200}
+journal_sprite=$2
+runs=${3:-200}
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 printf 'SCREEN 13\r\nline (x,y)-( 7 +x, 5 +y), 0 ,bf\r\n' >"$folder/start.bas"
@@ -32,15 +33,15 @@ one() {
   journal=$(ls "$work"/state/qor/recovery/*.journal 2>/dev/null | head -1)
   # The colour the journal's sprite is filled with: the change it holds (0: none).
   held=0
-  [ -n "$journal" ] && held=$(sed -n 6p "$journal" | sed 's/.*), *\([0-9]*\) *,bf.*/\1/')
+  [ -n "$journal" ] && held=$("$journal_sprite" "$journal" 0 0)
   [ -z "$last" ] && last=0 at=$killed
   if [ "$held" = "$last" ]; then echo "ok $last"; return; fi
   if [ $((killed - at)) -lt 1000 ] && [ "$held" = $((last - 1)) ]; then echo "ok $last"; return; fi
   echo "run $n: the last change was $last, $((killed - at)) ms before the kill; the journal holds $held"
 }
 
-if [ "${3:-}" = --one ]; then one "$4"; exit 0; fi
-seq 1 "$runs" | xargs -P 6 -I N sh "$0" "$driver" "$runs" --one N >"$folder/results"
+if [ "${4:-}" = --one ]; then one "$5"; exit 0; fi
+seq 1 "$runs" | xargs -P 6 -I N sh "$0" "$driver" "$journal_sprite" "$runs" --one N >"$folder/results"
 good=$(grep -c '^ok ' "$folder/results")
 grep -v '^ok ' "$folder/results"
 changes=$(awk '/^ok / { n += $2 } END { print n + 0 }' "$folder/results")

@@ -16,6 +16,7 @@
 #include "platform/pacing/rendered_picture.h"
 #include "platform/sdl/compose_cache.h"
 #include "platform/sdl/end_signals.h"
+#include "platform/sdl/lost_display.h"
 #include "platform/sdl/no_window.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/surface_painter.h"
@@ -52,7 +53,7 @@ struct SdlBackend::State {
   SDL_Window* window = nullptr;
 
   std::deque<InputEvent> queue;
-  std::uint32_t endSignalEvent = 0;  // the event type of SIGTERM, SIGHUP and SIGINT
+  std::uint32_t endSignalEvent = 0;  // the event type of the signals that end a run
   std::uint32_t longPressEvent = 0;  // the event type of a finger's long press coming due
   sdl::TouchHold touch;
   sdl::KeyTranslator keys;
@@ -427,6 +428,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
     error = sdl::noWindowReason(error);
     return nullptr;
   }
+  sdl::keepWorkWhenDisplayIsLost();
   auto state = std::make_unique<State>();
   state->endSignalEvent = endSignalEvent;
   if (const std::uint32_t type = SDL_RegisterEvents(1); type != static_cast<std::uint32_t>(-1)) state->longPressEvent = type;
@@ -505,5 +507,7 @@ void SdlBackend::setView(const std::optional<ViewPieces>& view) {
   if (view) s.zoomed.setPieces(*view);
   s.painted = false;
 }
+
+void SdlBackend::setWorkToKeep(const std::function<void()>& keep) { sdl::setWorkToKeep(keep); }
 
 }  // namespace qor

@@ -21,6 +21,7 @@ class SdlBackend : public Backend {
   void show(const Screen& screen) override;
   void setTitle(std::string_view title) override;
   void setView(const std::optional<ViewPieces>& view) override;
+  void setWorkToKeep(const std::function<void()>& keep) override;
 
  private:
   struct State;

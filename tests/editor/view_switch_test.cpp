@@ -131,7 +131,8 @@ TEST(ViewSwitch, ViewOption) {
         std::pair{std::vector<std::string>{}, std::vector<std::optional<ViewPieces>>{}}}) {
     SCOPED_TRACE(option.empty() ? "no option" : option[1]);
     HeadlessBackend script;
-    openEditor(script, 16, 8, path).idle().keypad(kTrapRight).idle().keys(" s").key(keys::kEscape).keys("y");
+    // The file question's field shows the path typed: Enter takes it.
+    openEditor(script, 16, 8, "").idle().keypad(kTrapRight).idle().keys(" s").key(keys::kEscape).keys("y");
     std::vector<std::string> arguments = option;
     arguments.push_back(path);
     const Qor qor(arguments, script);

@@ -1,12 +1,11 @@
 // Fuzzes the recovery journal's reader with any text: it never crashes, every refusal
-// says what was expected, and a journal it accepts is written again as the very same
-// head with a sprite that reads back the same.
+// says what was expected, and a journal it accepts (of either form) is written again
+// with the same head, record of the file and sprite.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "spritefile/form_export.h"
 #include "spritefile/recovery_journal.h"
 
 namespace {
@@ -26,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     return 0;
   }
   if (reading.target.empty() || reading.target[0] != '/' || reading.started < 0) fail("accepted a bad head", text);
-  const std::string again = qor::journalText(reading.target, reading.started, qor::formText(reading.sprite, reading.form));
+  const std::string again = qor::journalText(reading);
   const qor::JournalReading reread = qor::readJournal(again);
   if (!reread.ok()) fail("its journal written again is refused", reread.fault);
   if (reread.target != reading.target || reread.started != reading.started || !(reread.sprite == reading.sprite) ||
-      !(reread.form == reading.form))
+      !(reread.form == reading.form) || (reading.file && reread.file != reading.file))
     fail("its journal written again reads otherwise", again);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "machine/keys.h"
 #include "spritefile/form_export.h"
 #include "spritefile/picture_file.h"
 #include "startend/open_file.h"
@@ -138,26 +139,51 @@ TEST(OpenFile, EditingGoesOnFromTheFile) {
       << "erasing gives the file's background, painting the colour picked";
 }
 
-// qor FILE for a file not there yet: the dialog as usual, and an empty file name
-// answer gives FILE.
+// qor FILE for a file not there yet: the dialog as usual, the file question's field
+// showing FILE typed, so that Enter gives it; it is edited as any answer, and a name
+// the field cannot hold as itself (a comma) leaves it empty, Enter still giving FILE.
 TEST(OpenFile, MissingFileIsTheDialogsDefaultName) {
   TempFolder folder;
-  const std::string path = folder.file("new.bas");
-  HeadlessRun r;
-  ASSERT_TRUE(prepareRun(path, r.run, readPictureFile).ok());
-  EXPECT_TRUE(r.run.startSprite.empty());
-  r.keys.answer("4").answer("2").answer("").answer("").answer("").key("\r").key("s");
-  EXPECT_EQ(r.start(), kScriptEnded);
-  EXPECT_EQ(r.run.params.OutputFileName, path);
-  EXPECT_EQ(readFile(path), "SCREEN 13\r\nline (x,y)-( 3 +x, 1 +y), 0 ,bf\r\n");
-
-  HeadlessRun other;
-  const std::string otherPath = folder.file("other.bas");
-  ASSERT_TRUE(prepareRun(folder.file("unused.bas"), other.run, readPictureFile).ok());
-  other.keys.answer("4").answer("2").answer(otherPath).answer("").answer("").key("\r").key("s");
-  EXPECT_EQ(other.start(), kScriptEnded);
-  EXPECT_EQ(other.run.params.OutputFileName, otherPath) << "an answer still names the file";
-  EXPECT_FALSE(std::filesystem::exists(folder.file("unused.bas")));
+  // Whether some row of the screen shows the text.
+  const auto shown = [](const Screen& screen, const std::string& text) {
+    for (int row = 1; row <= screen.rows(); ++row)
+      if (textAt(screen, row, 1, screen.columns()).find(text) != std::string::npos) return true;
+    return false;
+  };
+  struct Case {
+    const char* what;
+    std::string given;                    // the file of qor FILE
+    std::function<void(HeadlessBackend&, const std::string& given)> answer;  // the file question's keys
+    std::string saved;                    // the file the save writes
+    bool typed;                           // the field showed the name typed
+  };
+  const std::string other = folder.file("other.bas");
+  const Case cases[] = {
+      {"Enter", folder.file("new.bas"), [](HeadlessBackend& keys, const std::string&) { keys.answer(""); },
+       folder.file("new.bas"), true},
+      {"edited", folder.file("unused.bas"), [&](HeadlessBackend& keys, const std::string& given) {
+         for (size_t i = 0; i < given.size(); ++i) keys.key(keys::kBackspace);
+         keys.answer(other);
+       }, other, true},
+      {"a comma", folder.file("a,b.bas"), [](HeadlessBackend& keys, const std::string&) { keys.answer(""); },
+       folder.file("a,b.bas"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessRun r;
+    ASSERT_TRUE(prepareRun(c.given, r.run, readPictureFile).ok());
+    EXPECT_TRUE(r.run.startSprite.empty());
+    r.keys.answer("4").answer("2").idle(1);
+    r.keys.mark([&] { EXPECT_EQ(shown(r.machine.screen, c.given), c.typed); });
+    c.answer(r.keys, c.given);
+    r.keys.answer("").answer("").key("\r").key("s");
+    EXPECT_EQ(r.start(), kScriptEnded);
+    EXPECT_EQ(r.run.params.OutputFileName, c.saved);
+    EXPECT_EQ(readFile(c.saved), "SCREEN 13\r\nline (x,y)-( 3 +x, 1 +y), 0 ,bf\r\n");
+    if (c.saved != c.given) {
+      EXPECT_FALSE(std::filesystem::exists(c.given));
+    }
+  }
 }
 
 // A file given from outside, its bytes elsewhere, is judged as the file of its name in

@@ -2,7 +2,7 @@
 // The page keeps what is drawn: leaving it with unsaved changes asks first, and only
 // then; a browser killed while there are unsaved changes offers them again when the
 // page is opened next, and the recovered sprite saves to the bytes the headless run
-// saves; a save followed at once by the run's end and a reload keeps the save, 20 of
+// saves, over a file saved again since only at the second s; a save followed at once by the run's end and a reload keeps the save, 20 of
 // 20; keys typed while the download link has the focus reach the editor.
 //
 //   node recovery_page.js --page DIR --scenario-tool QOR_SCENARIO
@@ -157,9 +157,19 @@ async function main() {
       const offer = await again.evaluate("[...document.querySelectorAll('#recoveries button')].map((b) => b.textContent)");
       check(offer.length === 2 && offer[0] === "Recover noname.bas" && offer[1] === "Discard",
         `the page opened again offers the recovery: [${offer}]`);
+      // noname.bas saved again after the journal's changes: the first s fails, telling
+      // so, and leaves it; the second replaces it.
+      const newer = "SCREEN 13\\r\\nline (x,y)-( 0 +x, 0 +y), 9 ,bf\\r\\n";
+      await again.evaluate(`FS.writeFile("/qor/noname.bas", "${newer}")`);
+      const newerBytes = await again.evaluate(FILE("noname.bas"));
       await again.evaluate("document.querySelector('#recoveries button').click()");
       await until(again, "document.title === 'QOR - noname.bas *'", "the recovered sprite is not in the editor");
       await until(again, SETTLED, "the recovered run did not start");
+      await keys(again, "s");
+      await until(again, SETTLED + " && document.title.includes('not saved')", "the first s did not fail");
+      const title = await again.evaluate("document.title");
+      check(/^QOR - noname\.bas \* - not saved: noname\.bas was saved after these changes \(\d{4}-\d\d-\d\d \d\d:\d\d\); s again replaces it$/.test(title) &&
+        (await again.evaluate(FILE("noname.bas"))) === newerBytes, `the first s over a newer file fails and keeps it: ${title}`);
       await keys(again, "s");
       await until(again, SETTLED + " && document.title === 'QOR - noname.bas'", "the recovered sprite was not saved");
       const expected = headlessSave(["include " + path.resolve(__dirname, "../xvfb/scenarios/dialog_defaults.scn"),
