@@ -36,9 +36,9 @@ Sprite worst(int lowest, const std::string& xName = "x", const std::string& yNam
   return s;
 }
 
-const char* const kSpriteNames[] = {"blank 60x42", "typical 60x42", "random 256 colours 60x42",
-                                    "colours 100-255 60x42", "typical 16x12",
-                                    "colours 100-255 60x42, names of 40 characters"};
+const char* const kSpriteNames[] = {
+    "blank 60x42",           "typical 60x42", "random 256 colours 60x42",
+    "colours 100-255 60x42", "typical 16x12", "colours 100-255 60x42, names of 40 characters"};
 
 Sprite sprite(int which) {
   switch (which) {

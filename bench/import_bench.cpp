@@ -70,8 +70,10 @@ std::vector<std::uint8_t> photoPixels() {
   for (int y = 0; y < 1080; ++y)
     for (int x = 0; x < 1920; ++x) {
       const double u = x / 1920.0, v = y / 1080.0;
-      const double channels[3] = {200 * u + 40 * std::sin(9 * v), 160 * v + 60 * std::cos(7 * u), 120 + 100 * std::sin(5 * (u + v))};
-      for (const double c : channels) rgb.push_back(static_cast<std::uint8_t>(std::clamp(c + grain(random), 0.0, 255.0)));
+      const double channels[3] = {200 * u + 40 * std::sin(9 * v), 160 * v + 60 * std::cos(7 * u),
+                                  120 + 100 * std::sin(5 * (u + v))};
+      for (const double c : channels)
+        rgb.push_back(static_cast<std::uint8_t>(std::clamp(c + grain(random), 0.0, 255.0)));
     }
   return rgb;
 }
@@ -81,7 +83,8 @@ void BM_ImportPhotoWithFit(benchmark::State& state) {
   writeRgbPng(picture, 1920, 1080, photoPixels());
   state.counters["file bytes"] = static_cast<double>(fs::file_size(picture));
   for (auto _ : state)
-    if (import({"--import", picture.string(), program.string(), "--fit"}) != 0) state.SkipWithError("the import failed");
+    if (import({"--import", picture.string(), program.string(), "--fit"}) != 0)
+      state.SkipWithError("the import failed");
   fs::remove_all(folder);
 }
 
@@ -94,7 +97,8 @@ void BM_ImportJpegPhotoWithFit(benchmark::State& state) {
   std::ofstream(picture, std::ios::binary) << test::jpegOf(photo, 90, false);
   state.counters["file bytes"] = static_cast<double>(fs::file_size(picture));
   for (auto _ : state)
-    if (import({"--import", picture.string(), program.string(), "--fit"}) != 0) state.SkipWithError("the import failed");
+    if (import({"--import", picture.string(), program.string(), "--fit"}) != 0)
+      state.SkipWithError("the import failed");
   fs::remove_all(folder);
 }
 
@@ -111,13 +115,16 @@ void BM_ReadHostilePicture(benchmark::State& state) {
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (reading.ok() != hostile.ok) state.SkipWithError(reading.fault.c_str());
   }
-  state.counters["s/MiB"] = seconds / static_cast<double>(state.iterations()) / (static_cast<double>(bytes.size()) / (1 << 20));
+  state.counters["s/MiB"] =
+      seconds / static_cast<double>(state.iterations()) / (static_cast<double>(bytes.size()) / (1 << 20));
 }
 
 BENCHMARK(BM_ImportSpritePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportPhotoWithFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportJpegPhotoWithFit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadHostilePicture)->DenseRange(0, static_cast<int>(test::hostilePictures().size()) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadHostilePicture)
+    ->DenseRange(0, static_cast<int>(test::hostilePictures().size()) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qor

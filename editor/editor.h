@@ -41,16 +41,16 @@ struct RunParameters {
 
 // The editor's state, with the values a run starts with.
 struct EditorState {
-  Point Cursor{4, 4};       // top-left grid corner of the current cell
-  int PalettePointer = 2;   // the picked colour is the strip line at x = PalettePointer + 1
+  Point Cursor{4, 4};      // top-left grid corner of the current cell
+  int PalettePointer = 2;  // the picked colour is the strip line at x = PalettePointer + 1
   int DrawColour = 0;
   int BackgroundColour = 0;
-  int FmFlag = 0;           // 1: every cursor move paints the cell it lands on
+  int FmFlag = 0;  // 1: every cursor move paints the cell it lands on
   int RectMode = 0;
   Point RectAnchor{0, 0};
   Point RectLastCorner{0, 0};
-  int SweepLeft = 0;        // 0 idle, or -2..-30 while a left sweep runs
-  int SweepRight = 0;       // 0 idle, or 2..30 while a right sweep runs
+  int SweepLeft = 0;   // 0 idle, or -2..-30 while a left sweep runs
+  int SweepRight = 0;  // 0 idle, or 2..30 while a right sweep runs
   std::string LastKey;
   bool operator==(const EditorState&) const = default;
 };

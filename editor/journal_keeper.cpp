@@ -11,7 +11,9 @@
 namespace qor {
 
 JournalKeeper::JournalKeeper(Editor& editor, RecoveryPlace& place)
-    : editor_(editor), place_(place), seenVersion_(editor.history.version()),
+    : editor_(editor),
+      place_(place),
+      seenVersion_(editor.history.version()),
       seenUnsaved_(editor.history.unsavedChanges()) {
   if (place_.journal.empty()) return;
   editor_.machine.setBeforeEnd([this] { bringUpToDate(); });
@@ -65,7 +67,9 @@ void JournalKeeper::write() {
   const Sprite sprite = previewSprite(editor_.screen, editor_.params, editor_.state.BackgroundColour);
   const std::string text = journalText({place_.target, place_.started, place_.file, sprite, editor_.params.form});
   if (const int error = place_.lock->writeJournal(text)) {
-    if (!warned_) editor_.machine.reportProblem("cannot keep the recovery journal " + printableName(place_.journal) + ": " + std::strerror(error));
+    if (!warned_)
+      editor_.machine.reportProblem("cannot keep the recovery journal " + printableName(place_.journal) + ": " +
+                                    std::strerror(error));
     warned_ = true;
     return;
   }

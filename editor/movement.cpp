@@ -26,7 +26,8 @@ void installArrowHandlers(Editor& editor) {
   struct Arrow {
     int trap, dx, dy;
   };
-  for (const Arrow a : {Arrow{kTrapUp, 0, -4}, Arrow{kTrapLeft, -4, 0}, Arrow{kTrapRight, 4, 0}, Arrow{kTrapDown, 0, 4}}) {
+  for (const Arrow a :
+       {Arrow{kTrapUp, 0, -4}, Arrow{kTrapLeft, -4, 0}, Arrow{kTrapRight, 4, 0}, Arrow{kTrapDown, 0, 4}}) {
     editor.machine.setTrapHandler(a.trap, [&editor, a] {
       editor.state.LastKey = kNoCommandKey;
       // A key, as any other: it disarms the ellipse and ends a shape's drag.

@@ -55,7 +55,8 @@ void paintShape(Editor& editor, const std::vector<Cell>& cells, int colour) {
   std::vector<CellColour> coloured;
   coloured.reserve(cells.size());
   for (const Cell& cell : cells) coloured.push_back({cell.row * w + cell.column, colour});
-  std::sort(coloured.begin(), coloured.end(), [](const CellColour& a, const CellColour& b) { return a.index < b.index; });
+  std::sort(coloured.begin(), coloured.end(),
+            [](const CellColour& a, const CellColour& b) { return a.index < b.index; });
   coloured.erase(std::unique(coloured.begin(), coloured.end()), coloured.end());
   paintCells(editor, coloured);
 }

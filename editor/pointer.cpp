@@ -20,7 +20,9 @@ using Doing = PointerGesture::Doing;
 int floorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 // The grid lines' position of the column or row of cells under v, within count cells.
-int cellLine(int v, int count) { return kGridOrigin + kCellSize * std::clamp(floorDiv(v - kGridOrigin, kCellSize), 0, count - 1); }
+int cellLine(int v, int count) {
+  return kGridOrigin + kCellSize * std::clamp(floorDiv(v - kGridOrigin, kCellSize), 0, count - 1);
+}
 
 // The grid line nearest v, from the first to the last of count cells' lines.
 int nearestLine(int v, int count) {
@@ -41,7 +43,9 @@ bool onGrid(const Editor& editor, const PointerEvent& at) {
 }
 
 // The strip's lines of colours 0..255 and the PointerBox's rows above and below them.
-bool onStrip(const PointerEvent& at) { return at.x >= 3 && at.x <= 258 && at.y >= kStripTop - 1 && at.y <= kStripBottom + 1; }
+bool onStrip(const PointerEvent& at) {
+  return at.x >= 3 && at.x <= 258 && at.y >= kStripTop - 1 && at.y <= kStripBottom + 1;
+}
 
 // Paints the cell at the Cursor as part of the gesture's stroke: one change for undo.
 void paintStrokeCell(Editor& editor, int colour) {

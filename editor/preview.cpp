@@ -18,8 +18,8 @@ std::vector<std::uint8_t> previewPixels(const Screen& screen, const RunParameter
 }
 
 Sprite previewSprite(const Screen& screen, const RunParameters& params, int backgroundColour) {
-  return {params.SpriteWidth, params.SpriteHeight, params.XVarName, params.YVarName, backgroundColour,
-          previewPixels(screen, params)};
+  return {params.SpriteWidth, params.SpriteHeight, params.XVarName,
+          params.YVarName,    backgroundColour,    previewPixels(screen, params)};
 }
 
 }  // namespace qor

@@ -50,12 +50,14 @@ Next saveSprite(Editor& editor) {
     if (error.kind() == FileError::Kind::ChangedByAnother) {
       const std::string_view name = editor.params.OutputFileName;
       const std::string shortName = cp866::toUtf8(name.substr(name.find_last_of('/') + 1));
-      editor.saveFailure = editor.fileSavedAt.empty()
-                               ? shortName + " was changed by another program; s again replaces it"
-                               : shortName + " was saved after these changes (" + editor.fileSavedAt + "); s again replaces it";
+      editor.saveFailure =
+          editor.fileSavedAt.empty()
+              ? shortName + " was changed by another program; s again replaces it"
+              : shortName + " was saved after these changes (" + editor.fileSavedAt + "); s again replaces it";
       editor.fileSavedAt.clear();
     }
-    editor.machine.reportProblem("cannot save " + printableName(cp866::toUtf8(editor.params.OutputFileName)) + ": " + error.reason());
+    editor.machine.reportProblem("cannot save " + printableName(cp866::toUtf8(editor.params.OutputFileName)) + ": " +
+                                 error.reason());
   }
   showWindowTitle(editor);
   screen.setTextColour(colour);

@@ -1,6 +1,5 @@
 #include "editor/screen_layout.h"
 
-
 namespace qor {
 
 using namespace layout;

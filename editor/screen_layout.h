@@ -20,14 +20,14 @@ struct TextPlace {
   int row = 1, column = 1;
 };
 
-inline constexpr int kGridOrigin = 4;       // top-left grid corner of cell (0, 0)
+inline constexpr int kGridOrigin = 4;  // top-left grid corner of cell (0, 0)
 inline constexpr int kCellSize = 4;
-inline constexpr int kPreviewX = 256;       // screen position of Preview pixel (0, 0)
+inline constexpr int kPreviewX = 256;  // screen position of Preview pixel (0, 0)
 inline constexpr int kPreviewY = 51;
 inline constexpr int kStripTop = 179, kStripBottom = 190;
-inline constexpr int kStripColours = 250;   // strip lines drawn at start-up
+inline constexpr int kStripColours = 250;  // strip lines drawn at start-up
 inline constexpr int kGridColour = 7;
-inline constexpr int kMarkColour = 40;      // CursorBox, RubberBand, exit question
+inline constexpr int kMarkColour = 40;  // CursorBox, RubberBand, exit question
 
 // The swatches: outline and inside.
 inline constexpr Rect kDrawSwatchOutline{255, 98, 279, 128};

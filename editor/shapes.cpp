@@ -67,8 +67,8 @@ std::vector<Cell> regionCells(int width, int height, Cell from, const std::funct
     const Cell cell = waiting.back();
     waiting.pop_back();
     region.push_back(cell);
-    for (const Cell next : {Cell{cell.column - 1, cell.row}, Cell{cell.column + 1, cell.row}, Cell{cell.column, cell.row - 1},
-                            Cell{cell.column, cell.row + 1}}) {
+    for (const Cell next : {Cell{cell.column - 1, cell.row}, Cell{cell.column + 1, cell.row},
+                            Cell{cell.column, cell.row - 1}, Cell{cell.column, cell.row + 1}}) {
       if (next.column < 0 || next.column >= width || next.row < 0 || next.row >= height) continue;
       std::uint8_t& mark = seen[static_cast<size_t>(next.row * width + next.column)];
       if (mark || colourAt(next) != colour) continue;

@@ -17,8 +17,8 @@ void SpriteHistory::appendCell(int index, int oldColour, int colour, std::size_t
       {static_cast<std::uint16_t>(index), 1, static_cast<std::uint8_t>(oldColour), static_cast<std::uint8_t>(colour)});
 }
 
-void SpriteHistory::appendRuns(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour,
-                               std::size_t first) {
+void SpriteHistory::appendRuns(const ChangeFacts& change, int spriteWidth,
+                               const std::function<int(int index)>& oldColour, std::size_t first) {
   const CellBlock& b = change.block;
   for (int row = b.top; row <= b.bottom; ++row)
     for (int column = b.left; column <= b.right; ++column) {
@@ -27,7 +27,8 @@ void SpriteHistory::appendRuns(const ChangeFacts& change, int spriteWidth, const
     }
 }
 
-bool SpriteHistory::extendLast(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour) {
+bool SpriteHistory::extendLast(const ChangeFacts& change, int spriteWidth,
+                               const std::function<int(int index)>& oldColour) {
   if (done_ == 0 || canRedo() || saved_ == done_) return false;
   const Change& last = changes_.back();
   if (last.newBackground != change.oldBackground || change.oldBackground != change.newBackground || last.gridRedrawn ||

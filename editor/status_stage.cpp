@@ -31,13 +31,15 @@ Next printFmFlag(Editor& editor) {
 
 Next printCursorColumn(Editor& editor) {
   const EditorState& s = editor.state;
-  if (!s.RectMode) locate(editor.screen, layout::kCursorColumnNumber), editor.screen.printNumber((s.Cursor.x - 4) / 4, true);
+  if (!s.RectMode)
+    locate(editor.screen, layout::kCursorColumnNumber), editor.screen.printNumber((s.Cursor.x - 4) / 4, true);
   return Next::Step;
 }
 
 Next printCursorRow(Editor& editor) {
   const EditorState& s = editor.state;
-  if (!s.RectMode) locate(editor.screen, layout::kCursorRowNumber), editor.screen.printNumber((s.Cursor.y - 4) / 4, true);
+  if (!s.RectMode)
+    locate(editor.screen, layout::kCursorRowNumber), editor.screen.printNumber((s.Cursor.y - 4) / 4, true);
   return Next::Step;
 }
 

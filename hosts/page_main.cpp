@@ -130,8 +130,10 @@ int main() {
       run.recovery.claimsFile = true;
       std::vector<std::string> notices;
       if (next.file) refused = qor::openRun(*next.file, next.recover, run, decodedPicture, notices).reason();
-      if (refused.empty()) status = machine.run(qor::runProgram(machine, run));
-      else status = qor::exit_status::kRefused;
+      if (refused.empty())
+        status = machine.run(qor::runProgram(machine, run));
+      else
+        status = qor::exit_status::kRefused;
     }
     // What the run wrote last is kept before anything else happens.
     backend.filesChanged();

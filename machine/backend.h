@@ -44,8 +44,8 @@ struct InputEvent {
   // Key: the key string ("a", or character 0 and a scan code). Keypad: the key string
   // the press gives when its trap is off.
   std::string key;
-  int trap = 0;    // Keypad: kTrapUp .. kTrapDown
-  int signal = 0;  // Signal: the signal's number; End: the status
+  int trap = 0;            // Keypad: kTrapUp .. kTrapDown
+  int signal = 0;          // Signal: the signal's number; End: the status
   PointerEvent pointer{};  // Pointer
 };
 
@@ -115,7 +115,8 @@ class Backend {
   // Milliseconds on the backend's clock, from any fixed start.
   virtual std::uint64_t milliseconds() {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<std::chrono::milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(
+        duration_cast<std::chrono::milliseconds>(steady_clock::now().time_since_epoch()).count());
   }
 };
 

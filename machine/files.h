@@ -23,8 +23,8 @@ struct FileFaults {
 
 // How file number 1 is opened for output.
 enum class OpenFor {
-  CreateNew,    // the file must not exist yet
-  KeepContents, // an existing file opened for writing without losing its contents
+  CreateNew,     // the file must not exist yet
+  KeepContents,  // an existing file opened for writing without losing its contents
   // The whole output reaches the named file (or the file a link names) when file
   // number 1 is closed, in the way the save decision gives: a complete new file put in
   // place of the old one, a rewrite in place of a file that must keep its identity, or

@@ -17,7 +17,8 @@ bool c1At(std::string_view name, size_t at) {
 
 std::string printableName(std::string_view name) {
   bool plain = true;
-  for (size_t i = 0; i < name.size() && plain; ++i) plain = !control(static_cast<unsigned char>(name[i])) && !c1At(name, i);
+  for (size_t i = 0; i < name.size() && plain; ++i)
+    plain = !control(static_cast<unsigned char>(name[i])) && !c1At(name, i);
   if (plain) return std::string(name);
   std::string quoted = "\"";
   for (size_t i = 0; i < name.size(); ++i) {

@@ -82,7 +82,8 @@ std::string folder(std::string& problem) {
   if (!(problem = makeFolders(path)).empty()) return "";
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return problem = std::strerror(errno), "";
-  if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return problem = printableName(path) + " belongs to another user", "";
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+    return problem = printableName(path) + " belongs to another user", "";
   if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return problem = std::strerror(errno), "";
   return path;
 }
@@ -129,7 +130,8 @@ int openLockFile(const std::string& path) {
 }
 
 bool sameFile(int fd, const std::string& path) {
-  struct stat held {}, named {};
+  struct stat held {
+  }, named{};
   return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
          held.st_ino == named.st_ino;
 }
@@ -183,8 +185,10 @@ std::unique_ptr<TargetLock> TargetLock::take(const std::string& folder, const st
     const int fd = openLockFile(path);
     if (fd < 0) return error = errno, nullptr;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EWOULDBLOCK) holder = readHolder(fd);
-      else error = errno;
+      if (errno == EWOULDBLOCK)
+        holder = readHolder(fd);
+      else
+        error = errno;
       ::close(fd);
       return nullptr;
     }
@@ -293,8 +297,10 @@ int replaceFile(const std::string& path, std::string_view text, int* held) {
   for (size_t done = 0; done < text.size() && error == 0;) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = n < 0 ? errno : ENOSPC;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      error = n < 0 ? errno : ENOSPC;
+    else
+      done += static_cast<size_t>(n);
   }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (!held && ::close(fd) != 0 && error == 0) error = errno;
@@ -306,7 +312,8 @@ int replaceFile(const std::string& path, std::string_view text, int* held) {
   }
   if (held) *held = fd;
   const size_t slash = path.rfind('/');
-  const int folder = ::open(slash == std::string::npos ? "." : path.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder =
+      ::open(slash == std::string::npos ? "." : path.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);
@@ -322,8 +329,10 @@ std::vector<std::string> journalNames(const std::string& folder) {
     const std::string name = entry->d_name;
     struct stat info {};
     if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (endsWith(name, kJournalEnd)) names.push_back(name);
-    else if (endsWith(name, std::string(kJournalEnd) + std::string(kTemporaryEnd))) strays.push_back(name);
+    if (endsWith(name, kJournalEnd))
+      names.push_back(name);
+    else if (endsWith(name, std::string(kJournalEnd) + std::string(kTemporaryEnd)))
+      strays.push_back(name);
   }
   ::closedir(dir);
   for (const std::string& name : strays)

@@ -36,8 +36,8 @@ class TargetLock {
   };
   // The lock; nothing when a live run has it (holder then says which) or when the lock
   // file cannot be had (error then holds the errno).
-  static std::unique_ptr<TargetLock> take(const std::string& folder, const std::string& key,
-                                          const std::string& journal, Holder& holder, int& error);
+  static std::unique_ptr<TargetLock> take(const std::string& folder, const std::string& key, const std::string& journal,
+                                          Holder& holder, int& error);
   // The live run that holds the target's lock, if any.
   static std::optional<Holder> heldBy(const std::string& folder, const std::string& key);
 

@@ -109,7 +109,8 @@ std::string kernelPathOf(int fd) {
   const ssize_t length = ::readlink(self.c_str(), path, sizeof path - 1);
   if (length <= 0 || path[0] != '/') return "";
   const std::string found(path, static_cast<size_t>(length));
-  struct stat open {}, named {};
+  struct stat open {
+  }, named{};
   if (::fstat(fd, &open) != 0 || ::lstat(found.c_str(), &named) != 0) return "";
   return open.st_dev == named.st_dev && open.st_ino == named.st_ino ? found : "";
 }
@@ -153,8 +154,10 @@ SaveWay chooseSaveWay(const std::string& path) {
   if (S_ISDIR(file.st_mode)) return way.error = EISDIR, way;
   way.error = errorOfAccess(way.target, W_OK);
   if (S_ISSOCK(file.st_mode)) return way.error = ENXIO, way;
-  if (!S_ISREG(file.st_mode)) way.kind = SaveWay::Kind::Ordinary;
-  else if (!besideKeepsTheFile(way, file)) way.kind = SaveWay::Kind::InPlace;
+  if (!S_ISREG(file.st_mode))
+    way.kind = SaveWay::Kind::Ordinary;
+  else if (!besideKeepsTheFile(way, file))
+    way.kind = SaveWay::Kind::InPlace;
   return way;
 }
 

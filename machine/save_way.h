@@ -27,8 +27,8 @@ struct SaveWay {
   std::string target;
   std::string folder;  // the folder that holds it
   bool exists = false;
-  FileStamp stamp;     // the file as it is now
-  int error = 0;  // the errno that no save can get past, 0 when the save may go ahead
+  FileStamp stamp;  // the file as it is now
+  int error = 0;    // the errno that no save can get past, 0 when the save may go ahead
 };
 
 // The decision for a file name as the file system sees it (UTF-8). Changes nothing.

@@ -28,7 +28,7 @@ class Screen {
   void setMode(int mode);
   int mode() const { return mode_; }
   bool graphics() const { return mode_ != kTextMode; }
-  int width() const { return width_; }    // pixels in a graphics mode, 0 in the text mode
+  int width() const { return width_; }  // pixels in a graphics mode, 0 in the text mode
   int height() const { return height_; }
   int columns() const { return columns_; }
   int rows() const { return rows_; }

@@ -31,7 +31,8 @@ int writeAll(int fd, std::string_view data, off_t offset = -1) {
   while (done < data.size()) {
     const char* from = data.data() + done;
     const size_t left = data.size() - done;
-    const ssize_t n = offset < 0 ? ::write(fd, from, left) : ::pwrite(fd, from, left, offset + static_cast<off_t>(done));
+    const ssize_t n =
+        offset < 0 ? ::write(fd, from, left) : ::pwrite(fd, from, left, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n < 0 ? errno : ENOSPC;
     done += static_cast<size_t>(n);
@@ -173,8 +174,10 @@ WholeFileWrite::WholeFileWrite(const std::string& path, WholeFileOptions options
   if (way_.error != 0) fail(way_.error);
   switch (way_.kind) {
     case SaveWay::Kind::Beside:
-      if (way_.exists) lockTarget();
-      else checkUnchanged(-1);
+      if (way_.exists)
+        lockTarget();
+      else
+        checkUnchanged(-1);
       openBeside();
       break;
     case SaveWay::Kind::InPlace:
@@ -200,7 +203,8 @@ void WholeFileWrite::changed() {
 // the file the decision found, and still have its name once the lock is had.
 void WholeFileWrite::lockTarget() {
   lockFd_ = ::open(way_.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (lockFd_ < 0 && errno == EACCES) lockFd_ = ::open(way_.target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (lockFd_ < 0 && errno == EACCES)
+    lockFd_ = ::open(way_.target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (lockFd_ < 0) {
     if (errno == ELOOP || errno == ENOENT) changed();
     fail(errno);

@@ -52,7 +52,8 @@ class Pieces {
     skipBlanks();
     size_t count = 0;
     value = 0;
-    for (; count < rest_.size() && digit(rest_[count]); ++count) value = std::min(99999, value * 10 + (rest_[count] - '0'));
+    for (; count < rest_.size() && digit(rest_[count]); ++count)
+      value = std::min(99999, value * 10 + (rest_[count] - '0'));
     rest_.remove_prefix(count);
     return count > 0;
   }

@@ -89,12 +89,13 @@ std::string readLayout(const Bytes& in, Layout& layout, const SizeCheck& check) 
   const bool known = compression == kPlain || fields || (compression == kRunLength8 && layout.bits == 8) ||
                      (compression == kRunLength4 && layout.bits == 4);
   if (!known)
-    return "expected a BMP picture of plain, run-length or bit-field pixels, not compression " + std::to_string(compression) +
-           " at " + std::to_string(layout.bits) + " bits";
+    return "expected a BMP picture of plain, run-length or bit-field pixels, not compression " +
+           std::to_string(compression) + " at " + std::to_string(layout.bits) + " bits";
   const unsigned b = layout.bits;
   if (b != 1 && b != 2 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32)
     return "expected a BMP picture of 1, 2, 4, 8, 16, 24 or 32 bits a pixel, not " + std::to_string(b);
-  if (fields && b != 16 && b != 32) return "expected bit fields in a BMP picture of 16 or 32 bits, not " + std::to_string(b);
+  if (fields && b != 16 && b != 32)
+    return "expected bit fields in a BMP picture of 16 or 32 bits, not " + std::to_string(b);
   size_t after = kFileHeader + headerSize;
   if (fields) {
     // The masks stand in the header from its version 2 on, else right after it.
@@ -177,7 +178,8 @@ std::string runLengthIndices(const Bytes& in, const Layout& layout, std::vector<
       // value indices as they are, the run padded to a whole 16-bit word.
       const size_t length = four ? (value + 1) / 2 : value;
       if (at + length > size) return whole("the file ends before the picture does");
-      for (unsigned i = 0; i < value; ++i) put(four ? (i % 2 == 0 ? in.at8(at + i / 2) >> 4 : in.at8(at + i / 2) & 15) : in.at8(at + i));
+      for (unsigned i = 0; i < value; ++i)
+        put(four ? (i % 2 == 0 ? in.at8(at + i / 2) >> 4 : in.at8(at + i / 2) & 15) : in.at8(at + i));
       at += length + length % 2;
     }
   }
@@ -266,7 +268,8 @@ PictureReading decodeBmp(std::string_view bytes, const SizeCheck& check) {
     if (index < layout.colours) p[0] = colours[index * 3], p[1] = colours[index * 3 + 1], p[2] = colours[index * 3 + 2];
     p[3] = 255;
   }
-  if (within && holdsPaletteIndices(colours.data(), static_cast<int>(layout.colours), 3)) picture.indices = std::move(indices);
+  if (within && holdsPaletteIndices(colours.data(), static_cast<int>(layout.colours), 3))
+    picture.indices = std::move(indices);
   return reading;
 }
 

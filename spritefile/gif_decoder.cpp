@@ -35,8 +35,8 @@ std::string broken(const Source& source, int error) {
   const char* reason = GifErrorString(error);
   return "expected a whole GIF picture (" +
          (source.at == source.bytes.size() ? std::string("the file ends before the picture does")
-          : reason                          ? std::string(reason)
-                                            : "giflib error " + std::to_string(error)) +
+          : reason                         ? std::string(reason)
+                                           : "giflib error " + std::to_string(error)) +
          ")";
 }
 
@@ -51,7 +51,9 @@ int transparentOf(GifFileType* gif, int code, GifByteType* data, int transparent
 // The frame's colour indices, row by row, interlaced rows put in their places.
 bool readIndices(GifFileType* gif, int width, int height, std::vector<GifPixelType>& indices) {
   indices.resize(static_cast<size_t>(width) * height);
-  const auto readRow = [&](int y) { return DGifGetLine(gif, &indices[static_cast<size_t>(y) * width], width) != GIF_ERROR; };
+  const auto readRow = [&](int y) {
+    return DGifGetLine(gif, &indices[static_cast<size_t>(y) * width], width) != GIF_ERROR;
+  };
   if (!gif->Image.Interlace) {
     for (int y = 0; y < height; ++y)
       if (!readRow(y)) return false;
@@ -120,10 +122,12 @@ PictureReading decodeGif(std::string_view bytes, const SizeCheck& check) {
   picture.rgba.reserve(indices.size() * 4);
   for (const GifPixelType index : indices) {
     const GifColorType c = index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0};
-    picture.rgba.insert(picture.rgba.end(), {c.Red, c.Green, c.Blue, static_cast<std::uint8_t>(index == transparent ? 0 : 255)});
+    picture.rgba.insert(picture.rgba.end(),
+                        {c.Red, c.Green, c.Blue, static_cast<std::uint8_t>(index == transparent ? 0 : 255)});
   }
   static_assert(sizeof(GifColorType) == 3, "colours are packed RGB triples");
-  if (holdsPaletteIndices(&map->Colors[0].Red, map->ColorCount, sizeof(GifColorType))) picture.indices = std::move(indices);
+  if (holdsPaletteIndices(&map->Colors[0].Red, map->ColorCount, sizeof(GifColorType)))
+    picture.indices = std::move(indices);
   return reading;
 }
 

@@ -96,12 +96,12 @@ std::vector<std::string> dataProgramLines(const Sprite& s, bool transparent) {
 std::vector<std::string> rleProgramLines(const Sprite& s, bool transparent) {
   const LoopNames n = loopNames(s);
   std::vector<std::string> lines = head(s, transparent, n);
-  lines.insert(lines.end(), {"READ " + n.runs, n.column + " = 0", "FOR " + n.run + " = 1 TO " + n.runs,
-                             "READ " + n.length + ", " + n.colour,
-                             "FOR " + n.at + " = " + n.column + " TO " + n.column + " + " + n.length + " - 1",
-                             drawUnlessBackground(s, n.at, n), "NEXT " + n.at,
-                             n.column + " = " + n.column + " + " + n.length, "NEXT " + n.run, "NEXT " + n.row,
-                             n.label + ":"});
+  lines.insert(
+      lines.end(),
+      {"READ " + n.runs, n.column + " = 0", "FOR " + n.run + " = 1 TO " + n.runs, "READ " + n.length + ", " + n.colour,
+       "FOR " + n.at + " = " + n.column + " TO " + n.column + " + " + n.length + " - 1",
+       drawUnlessBackground(s, n.at, n), "NEXT " + n.at, n.column + " = " + n.column + " + " + n.length,
+       "NEXT " + n.run, "NEXT " + n.row, n.label + ":"});
   for (int dy = 0; dy < s.height; ++dy) {
     std::vector<std::vector<int>> runs{{0}};
     for (int dx = 0; dx < s.width; ++dx) {

@@ -28,7 +28,9 @@ RgbaPicture fitPicture(const RgbaPicture& picture, int maxWidth, int maxHeight) 
   // The sums over one row of output pixels: red, green and blue in linear light, each
   // times alpha, then alpha, and the count of pixels.
   std::vector<std::array<double, 5>> sums(static_cast<size_t>(size.width));
-  const auto start = [](int i, int length, int parts) { return static_cast<int>(static_cast<long long>(i) * length / parts); };
+  const auto start = [](int i, int length, int parts) {
+    return static_cast<int>(static_cast<long long>(i) * length / parts);
+  };
   for (int oy = 0; oy < size.height; ++oy) {
     std::fill(sums.begin(), sums.end(), std::array<double, 5>{});
     for (int y = start(oy, picture.height, size.height); y < start(oy + 1, picture.height, size.height); ++y) {

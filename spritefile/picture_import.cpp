@@ -59,7 +59,8 @@ SizeCheck spriteSizeCheck(bool fit) {
 }
 
 PictureImport spriteOfPicture(const RgbaPicture& original, const ImportChoices& choices) {
-  if (const std::string refusal = decodingRefusal(original.width, original.height); !refusal.empty()) return refused(refusal);
+  if (const std::string refusal = decodingRefusal(original.width, original.height); !refusal.empty())
+    return refused(refusal);
   if (std::string refusal = spriteSizeCheck(choices.fit)(original.width, original.height); !refusal.empty())
     return refused(refusal);
   const RgbaPicture picture = fitPicture(original, kLargestWidth, kLargestHeight);
@@ -71,15 +72,17 @@ PictureImport spriteOfPicture(const RgbaPicture& original, const ImportChoices& 
   Sprite& sprite = import.sprite;
   sprite.width = picture.width;
   sprite.height = picture.height;
-  sprite.background = choices.background          ? *choices.background
-                      : tag                       ? tag->background
-                      : import.transparentPixels ? standOutBackground(counts)
-                                                  : static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+  sprite.background = choices.background ? *choices.background
+                      : tag              ? tag->background
+                      : import.transparentPixels
+                          ? standOutBackground(counts)
+                          : static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
   if (import.transparentPixels) import.undrawnOpaque = counts[sprite.background];
   sprite.xName = choices.xName ? *choices.xName : tag ? tag->xName : "x";
   sprite.yName = choices.yName ? *choices.yName : tag ? tag->yName : "y";
   sprite.pixels.reserve(indices.size());
-  for (const int index : indices) sprite.pixels.push_back(static_cast<std::uint8_t>(index == kTransparent ? sprite.background : index));
+  for (const int index : indices)
+    sprite.pixels.push_back(static_cast<std::uint8_t>(index == kTransparent ? sprite.background : index));
   // The names must make a program that reads back as this very sprite.
   const SpriteReading again = readSprite(programText(sprite));
   if (!again.ok() || !(again.sprite == sprite)) return refused("expected variable names that read only one way");

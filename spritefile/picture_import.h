@@ -12,8 +12,8 @@ namespace qor {
 // What the user asks of a picture's import; each unset value comes from the picture.
 struct ImportChoices {
   Dither dither = Dither::None;
-  bool fit = false;                   // shrink a picture larger than a sprite
-  std::optional<int> background;      // 0..255
+  bool fit = false;               // shrink a picture larger than a sprite
+  std::optional<int> background;  // 0..255
   std::optional<std::string> xName, yName;
 };
 
@@ -21,7 +21,7 @@ struct ImportChoices {
 struct PictureImport {
   Sprite sprite;
   bool transparentPixels = false;  // the picture has pixels less than half opaque
-  int undrawnOpaque = 0;  // with transparentPixels: the opaque pixels in the background colour
+  int undrawnOpaque = 0;           // with transparentPixels: the opaque pixels in the background colour
   std::string fault;
   bool ok() const { return fault.empty(); }
 };

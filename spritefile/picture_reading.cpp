@@ -7,7 +7,8 @@ namespace {
 
 std::uint32_t littleEndian32(std::string_view bytes, size_t at) {
   return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8 |
-         static_cast<std::uint8_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 3])) << 24;
+         static_cast<std::uint8_t>(bytes[at + 2]) << 16 |
+         static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 3])) << 24;
 }
 
 }  // namespace
@@ -20,7 +21,14 @@ PictureFormat pictureFormatOf(std::string_view start) {
   // "BM", then a header size that one of the bitmap header versions has.
   if (start.starts_with("BM") && start.size() >= 18) {
     switch (littleEndian32(start, 14)) {
-      case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: return PictureFormat::Bmp;
+      case 12:
+      case 16:
+      case 40:
+      case 52:
+      case 56:
+      case 64:
+      case 108:
+      case 124: return PictureFormat::Bmp;
       default: break;
     }
   }

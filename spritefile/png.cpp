@@ -17,8 +17,10 @@ Result<std::string> encode(png_image& image, const void* pixels, const void* col
   std::string bytes;
   if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colourMap) != 0) {
     bytes.resize(size);
-    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, colourMap) != 0) bytes.resize(size);
-    else bytes.clear();
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, colourMap) != 0)
+      bytes.resize(size);
+    else
+      bytes.clear();
   }
   Result<std::string> png = bytes.empty() ? Result<std::string>(Failure{image.message}) : std::move(bytes);
   png_image_free(&image);
@@ -82,8 +84,8 @@ Result<> writeIndexedPng(int width, int height, const std::vector<std::uint8_t>&
     problem = "out of memory";
   } else if (setjmp(png_jmpbuf(png)) == 0) {
     png_set_write_fn(png, &bytes, appendBytes, noFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
     png_set_PLTE(png, info, colours, 256);

@@ -21,7 +21,7 @@ struct Source {
   std::string message;  // libpng's reason for giving up
   png_uint_32 height = 0;
   bool interlaced = false, reading = false;  // reading: the rows are being read
-  bool rowsDone = false;  // every row is in place: what libpng reads from here is not needed
+  bool rowsDone = false;                     // every row is in place: what libpng reads from here is not needed
 };
 
 // libpng asks for more only to inflate what follows the last row, which may be any
@@ -66,8 +66,8 @@ std::string walkChunks(std::string_view bytes, std::string& tag) {
                   : std::string("last chunk")) +
              " does)";
     const std::string_view data = bytes.substr(at + 8, length);
-    const std::uint32_t crc = static_cast<std::uint32_t>(
-        crc32(crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4), reinterpret_cast<const Bytef*>(data.data()), length));
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4),
+                                                               reinterpret_cast<const Bytef*>(data.data()), length));
     if (type == "tEXt" && tag.empty() && data.starts_with(keyword) && crc == big32(bytes, at + 8 + length))
       tag = data.substr(keyword.size());
     if (type == "IEND") break;
@@ -116,7 +116,8 @@ std::string prepare(png_structp png, png_infop info, RgbaPicture& picture, std::
 
 // The reading once every row is in place: the tag, and the colours of a picture that
 // keeps its indices.
-PictureReading& finished(PictureReading& reading, const std::vector<std::uint8_t>& alphaOfIndex, const std::string& tag) {
+PictureReading& finished(PictureReading& reading, const std::vector<std::uint8_t>& alphaOfIndex,
+                         const std::string& tag) {
   RgbaPicture& picture = reading.picture;
   picture.tag = tag;
   const auto& palette = defaultPalette256();

@@ -25,9 +25,12 @@ constexpr int kFirstFormHead = 4;
 std::string escaped(const std::string& path) {
   std::string out;
   for (const char ch : path) {
-    if (ch == '%') out += "%25";
-    else if (ch == '\n') out += "%0A";
-    else out += ch;
+    if (ch == '%')
+      out += "%25";
+    else if (ch == '\n')
+      out += "%0A";
+    else
+      out += ch;
   }
   return out;
 }
@@ -39,9 +42,12 @@ bool unescape(std::string_view text, std::string& out) {
       continue;
     }
     const std::string_view code = text.substr(i + 1, 2);
-    if (code == "25") out += '%';
-    else if (code == "0A") out += '\n';
-    else return false;
+    if (code == "25")
+      out += '%';
+    else if (code == "0A")
+      out += '\n';
+    else
+      return false;
     i += 2;
   }
   return true;
@@ -145,17 +151,19 @@ bool readPixelRow(std::string_view text, Sprite& sprite) {
 // The head both forms share: the target and the start.
 std::optional<JournalReading> readHead(Lines& lines, JournalReading& reading) {
   std::string_view line;
-  if (!lines.field(kTarget, line) || !unescape(line, reading.target) || reading.target.empty() || reading.target[0] != '/')
+  if (!lines.field(kTarget, line) || !unescape(line, reading.target) || reading.target.empty() ||
+      reading.target[0] != '/')
     return fault(2, "expected target: and the absolute path of a file");
-  if (!lines.field(kStarted, line) || line.size() > 18 || line.find_first_not_of("0123456789") != std::string_view::npos ||
-      !number(line, reading.started))
+  if (!lines.field(kStarted, line) || line.size() > 18 ||
+      line.find_first_not_of("0123456789") != std::string_view::npos || !number(line, reading.started))
     return fault(3, "expected started: SECONDS");
   return std::nullopt;
 }
 
 JournalReading readFirstForm(Lines& lines, JournalReading reading) {
   std::string_view line;
-  if (!lines.take(line) || !line.empty()) return fault(kFirstFormHead, "expected a blank line before the sprite program");
+  if (!lines.take(line) || !line.empty())
+    return fault(kFirstFormHead, "expected a blank line before the sprite program");
   SpriteReading sprite = readSprite(lines.text);
   if (!sprite.ok()) return fault(sprite.line > 0 ? sprite.line + kFirstFormHead : 0, sprite.fault);
   reading.sprite = std::move(sprite.sprite);
@@ -175,7 +183,8 @@ JournalReading readSecondForm(Lines& lines, JournalReading reading) {
   if (!readName(lines, "y: ", reading.sprite.yName)) return fault(7, "expected y: LENGTH NAME");
   for (int row = 0; row < reading.sprite.height; ++row)
     if (!lines.take(line) || !readPixelRow(line, reading.sprite))
-      return fault(8 + row, "expected a row of " + std::to_string(reading.sprite.width) + " pixels in hexadecimal digits");
+      return fault(8 + row,
+                   "expected a row of " + std::to_string(reading.sprite.width) + " pixels in hexadecimal digits");
   if (!lines.text.empty()) return fault(8 + reading.sprite.height, "expected the end of the journal after the pixels");
   return reading;
 }
@@ -204,7 +213,8 @@ std::string journalText(const JournalContent& journal) {
   text += fileLine(journal.file) + "\n";
   text += kSprite;
   text += std::to_string(sprite.width) + " " + std::to_string(sprite.height) + " " + std::to_string(sprite.background) +
-          " " + std::string(formName(journal.form.kind)) + (journal.form.transparent ? std::string(kTransparent) : "") + "\n";
+          " " + std::string(formName(journal.form.kind)) + (journal.form.transparent ? std::string(kTransparent) : "") +
+          "\n";
   text += "x: " + std::to_string(sprite.xName.size()) + " " + sprite.xName + "\n";
   text += "y: " + std::to_string(sprite.yName.size()) + " " + sprite.yName + "\n";
   for (int y = 0; y < sprite.height; ++y) {
@@ -222,7 +232,8 @@ JournalReading readJournal(std::string_view text) {
   if (text.empty()) return fault(0, "expected a QOR recovery journal, not an empty file");
   Lines lines{text};
   std::string_view first;
-  if (!lines.take(first) || (first != kFirstForm && first != kSecondForm)) return fault(1, "expected QOR recovery journal");
+  if (!lines.take(first) || (first != kFirstForm && first != kSecondForm))
+    return fault(1, "expected QOR recovery journal");
   JournalReading reading;
   if (std::optional<JournalReading> refused = readHead(lines, reading)) return *refused;
   return first == kFirstForm ? readFirstForm(lines, std::move(reading)) : readSecondForm(lines, std::move(reading));

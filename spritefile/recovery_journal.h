@@ -40,7 +40,8 @@ struct JournalContent {
 inline constexpr std::uint64_t kLongestNames = kLargestSpriteFile;
 // The largest journal journalText writes: its fixed lines, the target's path with
 // every byte escaped, the names and the pixels.
-inline constexpr std::uint64_t kLargestJournal = 1024 + 3 * PATH_MAX + kLongestNames + (2 * kWidestSprite + 1) * kTallestSprite;
+inline constexpr std::uint64_t kLargestJournal =
+    1024 + 3 * PATH_MAX + kLongestNames + (2 * kWidestSprite + 1) * kTallestSprite;
 
 // The journal as a file holds it:
 //

@@ -32,8 +32,8 @@ std::optional<Pixel> readPixelLine(std::string_view line, const Sprite& names) {
   Pieces p(line);
   Pixel pixel;
   if (p.keyword("PSET") && p.symbol('(') && p.number(pixel.dx) && p.symbol('+') && p.name(names.xName) &&
-      p.symbol(',') && p.number(pixel.dy) && p.symbol('+') && p.name(names.yName) && p.symbol(')') &&
-      p.symbol(',') && p.number(pixel.colour) && p.end())
+      p.symbol(',') && p.number(pixel.dy) && p.symbol('+') && p.name(names.yName) && p.symbol(')') && p.symbol(',') &&
+      p.number(pixel.colour) && p.end())
     return pixel;
   return std::nullopt;
 }
@@ -111,8 +111,8 @@ void anyLayoutReadings(std::string_view line, std::vector<Sprite>& found) {
       if (y.empty()) continue;
       Pieces p(after.substr(close + 1));
       int w = 0, h = 0;
-      if (p.symbol('-') && p.symbol('(') && p.number(w) && p.symbol('+') && p.name(x) && p.symbol(',') &&
-          p.number(h) && p.symbol('+') && p.name(y) && p.end())
+      if (p.symbol('-') && p.symbol('(') && p.number(w) && p.symbol('+') && p.name(x) && p.symbol(',') && p.number(h) &&
+          p.symbol('+') && p.name(y) && p.end())
         found.push_back({w + 1, h + 1, std::string(x), std::string(y), background, {}});
     }
   }
@@ -125,7 +125,9 @@ std::string rangeFault(const Sprite& s) {
   return "";
 }
 
-std::string pixelLineForm(const Sprite& s) { return "expected PSET (N + " + s.xName + ", N + " + s.yName + "), COLOUR"; }
+std::string pixelLineForm(const Sprite& s) {
+  return "expected PSET (N + " + s.xName + ", N + " + s.yName + "), COLOUR";
+}
 
 SpriteReading fault(int line, std::string text) { return {{}, line, std::move(text), {}, {}}; }
 
@@ -194,7 +196,8 @@ SpriteReading readOnce(std::string_view program, std::vector<Sprite>& agreed, in
   if (readings.empty()) return fault(lines[at].number, kBackgroundForm);
   agreed.clear();
   for (Sprite& s : readings)
-    if (rangeFault(s).empty() && agreed.size() < kMostCandidates && std::find(agreed.begin(), agreed.end(), s) == agreed.end()) {
+    if (rangeFault(s).empty() && agreed.size() < kMostCandidates &&
+        std::find(agreed.begin(), agreed.end(), s) == agreed.end()) {
       s.pixels.assign(static_cast<size_t>(s.width * s.height), static_cast<std::uint8_t>(s.background));
       agreed.push_back(std::move(s));
     }
@@ -236,7 +239,8 @@ SpriteReading readSprite(std::string_view program) {
   for (const Sprite& sprite : agreed) {
     std::vector<Sprite> again;
     int ignored = 0;
-    if (readOnce(formText(sprite, reading.form), again, ignored).sprite == sprite) return {sprite, 0, "", reading.form, {}};
+    if (readOnce(formText(sprite, reading.form), again, ignored).sprite == sprite)
+      return {sprite, 0, "", reading.form, {}};
   }
   return fault(backgroundLineNumber, "expected variable names that read only one way");
 }

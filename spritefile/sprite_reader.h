@@ -21,12 +21,11 @@ struct SpriteReading {
 
 // Reads a sprite program as BASIC text, in any form: the mode line, the background
 // line and any number of pixel lines, or the loops and DATA of the data or rle form;
-// the transparent forms without the mode line and the background fill. Keywords may come in any case and blanks may stand between
-// any two pieces; lines end in LF or CR LF, the last one may lack its end, blank lines
-// are passed over and a DOS end-of-file byte may close the text. The variable names
-// are any text: in a file laid out as a save writes it they are taken as they stand,
-// blanks and all; in another layout the blanks around them are not part of them.
-// A sprite read is always one that its saved program reads back as.
+// the transparent forms without the mode line and the background fill. Keywords may come in any case and blanks may
+// stand between any two pieces; lines end in LF or CR LF, the last one may lack its end, blank lines are passed over
+// and a DOS end-of-file byte may close the text. The variable names are any text: in a file laid out as a save writes
+// it they are taken as they stand, blanks and all; in another layout the blanks around them are not part of them. A
+// sprite read is always one that its saved program reads back as.
 SpriteReading readSprite(std::string_view program);
 
 // The start of the refusal of bytes that are not text at all.

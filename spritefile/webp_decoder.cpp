@@ -64,7 +64,8 @@ PictureReading decodeWebp(std::string_view bytes, const SizeCheck& check) {
   const size_t room = picture.rgba.size() - static_cast<size_t>(place - picture.rgba.data());
   if (!WebPDecodeRGBAInto(frame, frameSize, place, room, static_cast<int>(stride))) {
     // libwebp says only that it failed: a file shorter than its RIFF header says ended early.
-    const std::uint64_t declared = bytes.size() >= 8 ? (data[4] | data[5] << 8 | data[6] << 16 | std::uint64_t{data[7]} << 24) + 8 : 0;
+    const std::uint64_t declared =
+        bytes.size() >= 8 ? (data[4] | data[5] << 8 | data[6] << 16 | std::uint64_t{data[7]} << 24) + 8 : 0;
     reading.fault = broken(bytes.size() < declared ? VP8_STATUS_NOT_ENOUGH_DATA : VP8_STATUS_BITSTREAM_ERROR);
     picture = RgbaPicture{};
   }

@@ -3,15 +3,26 @@
 #include <array>
 #include <string>
 
-
 namespace qor {
 namespace {
 
 // The logo: one closed outline of 14 segments, a badge notched at the top, bottom and
 // right, inside (200, 50)-(440, 150).
 constexpr std::array<std::array<int, 2>, 14> kLogo = {{
-    {220, 55}, {300, 50}, {320, 75}, {340, 50}, {420, 55}, {440, 90}, {425, 100},
-    {440, 110}, {420, 145}, {340, 150}, {320, 125}, {300, 150}, {220, 145}, {200, 100},
+    {220, 55},
+    {300, 50},
+    {320, 75},
+    {340, 50},
+    {420, 55},
+    {440, 90},
+    {425, 100},
+    {440, 110},
+    {420, 145},
+    {340, 150},
+    {320, 125},
+    {300, 150},
+    {220, 145},
+    {200, 100},
 }};
 constexpr int kLogoInsideX = 320, kLogoInsideY = 100;
 

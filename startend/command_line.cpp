@@ -46,7 +46,8 @@ int scaleOf(const std::string& text) {
 
 // Whether the two names stand for one file.
 bool sameFile(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
+  struct stat first {
+  }, second{};
   return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
 }
@@ -93,10 +94,14 @@ std::string readImportChoices(const char* names, const char* background, const c
   }
   if (dither) {
     const std::string way = dither;
-    if (way == "none") choices.dither = Dither::None;
-    else if (way == "ordered") choices.dither = Dither::Ordered;
-    else if (way == "diffusion") choices.dither = Dither::Diffusion;
-    else return "--dither takes none, ordered or diffusion";
+    if (way == "none")
+      choices.dither = Dither::None;
+    else if (way == "ordered")
+      choices.dither = Dither::Ordered;
+    else if (way == "diffusion")
+      choices.dither = Dither::Diffusion;
+    else
+      return "--dither takes none, ordered or diffusion";
   }
   return "";
 }
@@ -167,8 +172,8 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                                     {"view", required_argument, nullptr, 'v'},
                                     {"lang", required_argument, nullptr, 'L'},
                                     {nullptr, 0, nullptr, 0}};
-  bool help = false, version = false, png = false, transparent = false, import = false, fit = false, recover = false, discard = false,
-       keys = false, arrowKeys = false;
+  bool help = false, version = false, png = false, transparent = false, import = false, fit = false, recover = false,
+       discard = false, keys = false, arrowKeys = false;
   const char* scale = nullptr;
   const char* form = nullptr;
   const char *names = nullptr, *background = nullptr, *dither = nullptr, *view = nullptr, *lang = nullptr;
@@ -197,7 +202,8 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
       case 'v': view = optarg; break;
       case 'L': lang = optarg; break;
       case ':': return wrong(std::string(argv[optind - 1]) + " needs a value");
-      default: return wrong("unknown option " + (optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1]));
+      default:
+        return wrong("unknown option " + (optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1]));
     }
   }
   const int operands = argc - optind;
@@ -236,12 +242,20 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     if (const std::string problem = readImportChoices(names, background, dither, fit, line); !problem.empty())
       return wrong(problem);
   } else if ((importChoices || form) && (operands != 1 || png || scale || recover || discard)) {
-    return wrong(std::string(names ? "--names" : background ? "--background" : dither ? "--dither" : fit ? "--fit" : "--form") +
+    return wrong(std::string(names        ? "--names"
+                             : background ? "--background"
+                             : dither     ? "--dither"
+                             : fit        ? "--fit"
+                                          : "--form") +
                  " goes with --import or a picture to open");
   } else if (importChoices || form) {
     // A picture opened in the editor, as --import would make its sprite.
     line.file = argv[optind];
-    line.pictureOption = names ? "--names" : background ? "--background" : dither ? "--dither" : fit ? "--fit" : "--form";
+    line.pictureOption = names        ? "--names"
+                         : background ? "--background"
+                         : dither     ? "--dither"
+                         : fit        ? "--fit"
+                                      : "--form";
     if (form) line.opening.form = SpriteForm{*formNamed(form), transparent};
     if (const std::string problem = readImportChoices(names, background, dither, fit, line); !problem.empty())
       return wrong(problem);
@@ -257,7 +271,8 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     return wrong("--scale goes with --png");
   } else if (recover || discard) {
     if (recover && discard) return wrong("--recover or --discard, not both");
-    if (operands > 1 || (discard && operands != 1)) return wrong(recover ? "--recover takes one file or none" : "--discard takes one file");
+    if (operands > 1 || (discard && operands != 1))
+      return wrong(recover ? "--recover takes one file or none" : "--discard takes one file");
     line.action = recover ? CommandLine::Action::Recover : CommandLine::Action::Discard;
     if (operands == 1 && (line.file = argv[optind]).empty()) return wrong("the file name is empty");
   } else if (operands > 1) {
@@ -267,7 +282,8 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     if (line.file.empty()) return wrong("the file name is empty");
   }
   using enum CommandLine::Action;
-  const bool edits = line.action != Picture && line.action != Convert && line.action != Import && line.action != Discard;
+  const bool edits =
+      line.action != Picture && line.action != Convert && line.action != Import && line.action != Discard;
   if (arrowKeys && !edits) return wrong("--arrow-keys goes with editing");
   if (lang && !edits) return wrong("--lang goes with editing");
   if (lang) {
@@ -276,7 +292,8 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     line.language = language;
   }
   line.arrowKeys = arrowKeys;
-  if (view && std::string_view(view) != "whole" && std::string_view(view) != "zoomed") return wrong("--view takes whole or zoomed");
+  if (view && std::string_view(view) != "whole" && std::string_view(view) != "zoomed")
+    return wrong("--view takes whole or zoomed");
   if (view && !edits) return wrong("--view goes with editing");
   if (view) line.zoomedView = std::string_view(view) == "zoomed";
   return line;
@@ -364,7 +381,8 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
   if (!line.file.empty()) {
     if (!line.pictureOption.empty() && pictureFormatOf(fileStart(line.file, 32)) == PictureFormat::None) {
       err << "qor: " << line.pictureOption << " goes with --import or a picture to open, and "
-          << printableName(line.file) << " is not a picture\n" << kMoreHelp;
+          << printableName(line.file) << " is not a picture\n"
+          << kMoreHelp;
       return exit_status::kRefused;
     }
     std::vector<std::string> notices;

@@ -22,16 +22,16 @@ struct CommandLine {
   // Edit: the file to open ("" for the dialog); Picture, Convert: the sprite; Import:
   // the picture; Recover, Discard: the file whose unsaved changes they concern.
   std::string file;
-  std::string picture;  // Picture: the PNG to write
-  int scale = 1;        // Picture: screen pixels across one sprite pixel
-  std::string program;  // Convert, Import: the sprite program to write
-  SpriteForm form;      // Convert: the form to write it in
+  std::string picture;     // Picture: the PNG to write
+  int scale = 1;           // Picture: screen pixels across one sprite pixel
+  std::string program;     // Convert, Import: the sprite program to write
+  SpriteForm form;         // Convert: the form to write it in
   PictureOpening opening;  // Import, and Edit of a picture: how it becomes a sprite
   // Edit: the first import option given ("--fit"), which needs file to be a picture.
   std::string pictureOption;
-  std::string wrong;    // Wrong: what is wrong with it
-  bool arrowKeys = false;  // Edit: the arrow keys move the Cursor as the keypad's do
-  std::optional<bool> zoomedView;  // Edit: whether the run starts in the zoomed view, when --view says
+  std::string wrong;                 // Wrong: what is wrong with it
+  bool arrowKeys = false;            // Edit: the arrow keys move the Cursor as the keypad's do
+  std::optional<bool> zoomedView;    // Edit: whether the run starts in the zoomed view, when --view says
   std::optional<Language> language;  // Edit, Recover: the dialog's, when --lang gives it
 };
 

@@ -13,14 +13,16 @@ struct Question {
 };
 
 constexpr Question kWidthQuestion{
-    "Enter X:", "the sprite's width in pixels, 1 to 60: a larger one becomes 60, a smaller one 1, a fraction is "
-                "asked again"};
+    "Enter X:",
+    "the sprite's width in pixels, 1 to 60: a larger one becomes 60, a smaller one 1, a fraction is "
+    "asked again"};
 constexpr Question kHeightQuestion{
-    "Enter Y:", "the sprite's height in pixels, 1 to 42: a larger one becomes 42, a smaller one 1, a fraction is "
-                "asked again"};
-constexpr Question kFileQuestion{
-    "Enter the file name:", "the file the save key writes; empty keeps the name offered (noname.bas unless the "
-                            "command line named one). A name under which no file can be written is asked again"};
+    "Enter Y:",
+    "the sprite's height in pixels, 1 to 42: a larger one becomes 42, a smaller one 1, a fraction is "
+    "asked again"};
+constexpr Question kFileQuestion{"Enter the file name:",
+                                 "the file the save key writes; empty keeps the name offered (noname.bas unless the "
+                                 "command line named one). A name under which no file can be written is asked again"};
 constexpr Question kXVarQuestion{
     "Enter the name of the variable that holds the X coordinate of the sprite's top left corner:",
     "the saved program draws the sprite at the position held in this BASIC variable; empty gives x"};

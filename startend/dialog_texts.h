@@ -34,7 +34,8 @@ inline constexpr std::string_view kYVarPrompt =
 inline constexpr std::string_view kPressAnyKey =
     "\x8d\xa0\xa6\xac\xa8\xe2\xa5 \xab\xee\xa1\xe3\xee \xaa\xab\xa0\xa2\xa8\xe8\xe3...";
 
-inline constexpr Texts kRussian{kNotice, kWidthPrompt, kHeightPrompt, kFilePrompt, kXVarPrompt, kYVarPrompt, kPressAnyKey};
+inline constexpr Texts kRussian{kNotice,     kWidthPrompt, kHeightPrompt, kFilePrompt,
+                                kXVarPrompt, kYVarPrompt,  kPressAnyKey};
 
 // The variable questions break between two words, padded with blanks to the end of
 // the text mode's 80-column row, since every question starts a row.

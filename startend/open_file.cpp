@@ -50,7 +50,8 @@ Result<> preparePictureRun(const std::string& file, const std::string& content, 
   std::vector<std::string> lines;
   const SpriteForm form = formOfPicture(import, opening.form, file, lines);
   if (notices) *notices = std::move(lines);
-  if (!startWith(import.sprite, form, name, run)) return Failure{printableName(spriteFile) + ": expected a file that can be written, to save the sprite"};
+  if (!startWith(import.sprite, form, name, run))
+    return Failure{printableName(spriteFile) + ": expected a file that can be written, to save the sprite"};
   run.params.sparesOtherFiles = true;
   return {};
 }
@@ -73,7 +74,8 @@ SpriteForm formOfPicture(const PictureImport& import, const std::optional<Sprite
 }
 
 std::string refusalOf(const std::string& file, const SpriteReading& reading) {
-  return printableName(file) + (reading.line > 0 ? ":" + std::to_string(reading.line) : "") + ": " + cp866::toUtf8(reading.fault);
+  return printableName(file) + (reading.line > 0 ? ":" + std::to_string(reading.line) : "") + ": " +
+         cp866::toUtf8(reading.fault);
 }
 
 std::string spriteFileNameOf(const std::string& picture) {
@@ -85,18 +87,18 @@ std::string spriteFileNameOf(const std::string& picture) {
 
 Result<> checkFileName(const std::string& file) {
   const std::string name = cp866::fromUtf8(file);
-  if (name.empty() || cp866::toUtf8(name) != file) return Failure{printableName(file) + ": expected a file name of code page 866 letters"};
+  if (name.empty() || cp866::toUtf8(name) != file)
+    return Failure{printableName(file) + ": expected a file name of code page 866 letters"};
   return {};
 }
 
-Result<> prepareRun(const std::string& file, Run& run, const PictureReader& readPicture,
-                    const PictureOpening& opening, std::vector<std::string>* notices) {
+Result<> prepareRun(const std::string& file, Run& run, const PictureReader& readPicture, const PictureOpening& opening,
+                    std::vector<std::string>* notices) {
   return prepareRunFrom(file, file, run, readPicture, opening, notices);
 }
 
-Result<> prepareRunFrom(const std::string& file, const std::string& content, Run& run,
-                        const PictureReader& readPicture, const PictureOpening& opening,
-                        std::vector<std::string>* notices) {
+Result<> prepareRunFrom(const std::string& file, const std::string& content, Run& run, const PictureReader& readPicture,
+                        const PictureOpening& opening, std::vector<std::string>* notices) {
   if (Result<> named = checkFileName(file); !named.ok()) return named;
   const std::string name = cp866::fromUtf8(file);
   if (!exists(content)) {
@@ -108,9 +110,11 @@ Result<> prepareRunFrom(const std::string& file, const std::string& content, Run
     return preparePictureRun(file, content, run, readPicture, opening, notices);
   const SpriteReading reading = readSpriteFile(content);
   if (!reading.ok() && reading.fault.starts_with(kBinaryFault))
-    return Failure{printableName(file) + ": expected a sprite program or a " + std::string(kPictureFormats) + " picture"};
+    return Failure{printableName(file) + ": expected a sprite program or a " + std::string(kPictureFormats) +
+                   " picture"};
   if (!reading.ok()) return Failure{refusalOf(file, reading)};
-  if (!startWith(reading.sprite, reading.form, name, run)) return Failure{printableName(file) + ": expected a file that can be written, to save it again"};
+  if (!startWith(reading.sprite, reading.form, name, run))
+    return Failure{printableName(file) + ": expected a file that can be written, to save it again"};
   run.openedFile = reading.file;
   return {};
 }

@@ -42,9 +42,8 @@ Result<> prepareRun(const std::string& file, Run& run, const PictureReader& read
                     const PictureOpening& opening = {}, std::vector<std::string>* notices = nullptr);
 // As prepareRun, for a file given from outside whose bytes are at content, before
 // (or instead of) their place as file in the folder.
-Result<> prepareRunFrom(const std::string& file, const std::string& content, Run& run,
-                        const PictureReader& readPicture, const PictureOpening& opening = {},
-                        std::vector<std::string>* notices = nullptr);
+Result<> prepareRunFrom(const std::string& file, const std::string& content, Run& run, const PictureReader& readPicture,
+                        const PictureOpening& opening = {}, std::vector<std::string>* notices = nullptr);
 
 // Whether file is a name that a run may open, or the refusal.
 Result<> checkFileName(const std::string& file);

@@ -86,7 +86,9 @@ std::string whenStarted(const EndedJournal& journal) {
 // after it, or "JOURNAL  DATE  cannot be recovered: WHY".
 std::string described(const EndedJournal& journal) {
   const JournalReading& r = journal.reading;
-  if (!r.ok()) return printableName(journal.path) + "  " + whenStarted(journal) + "  cannot be recovered: " + cp866::toUtf8(r.fault);
+  if (!r.ok())
+    return printableName(journal.path) + "  " + whenStarted(journal) +
+           "  cannot be recovered: " + cp866::toUtf8(r.fault);
   return printableName(r.target) + "  " + whenStarted(journal) + "  " + std::to_string(r.sprite.width) + " x " +
          std::to_string(r.sprite.height) + (journal.fileSaved ? "  older than the file" : "");
 }
@@ -97,7 +99,7 @@ std::string beingEdited(const std::string& file, int pid) {
 
 // Takes the lock of the file's target; the refusal when a live run has it.
 Result<> takeLock(const std::string& folder, const std::string& target, const std::string& file,
-                     const std::string& journalName, Run& run, std::string& notice) {
+                  const std::string& journalName, Run& run, std::string& notice) {
   recovery::TargetLock::Holder holder;
   int error = 0;
   std::shared_ptr<recovery::TargetLock> lock =
@@ -118,17 +120,21 @@ Result<> takeLock(const std::string& folder, const std::string& target, const st
 // 866); "" or the refusal.
 Result<> recoverFrom(const std::string& folder, const EndedJournal& journal, const std::string& name, Run& run) {
   const JournalReading& r = journal.reading;
-  if (!r.ok()) return Failure{printableName(journal.path) + (r.line > 0 ? ":" + std::to_string(r.line) : "") + ": " + cp866::toUtf8(r.fault)};
+  if (!r.ok())
+    return Failure{printableName(journal.path) + (r.line > 0 ? ":" + std::to_string(r.line) : "") + ": " +
+                   cp866::toUtf8(r.fault)};
   const std::string file = cp866::toUtf8(name);
   if (name.empty()) return Failure{printableName(r.target) + ": expected a file name of code page 866 letters"};
   Files files;
-  if (!probeOutputFile(files, name)) return Failure{printableName(file) + ": expected a file that can be written, to save the recovered sprite"};
+  if (!probeOutputFile(files, name))
+    return Failure{printableName(file) + ": expected a file that can be written, to save the recovered sprite"};
   std::string notice;
   const std::string journalName = journal.path.substr(folder.size() + 1);
   run.recovery.lock.reset();  // a claim of the same file goes, for this journal's
   if (Result<> locked = takeLock(folder, r.target, file, journalName, run, notice); !locked.ok()) return locked;
   if (!notice.empty()) return Failure{notice};
-  if (const int held = run.recovery.lock->holdJournal()) return Failure{printableName(journal.path) + ": " + std::strerror(held)};
+  if (const int held = run.recovery.lock->holdJournal())
+    return Failure{printableName(journal.path) + ": " + std::strerror(held)};
   run.recovery.claimsFile = true;
   run.recovery.started = r.started;
   run.recovery.onDisk = true;
@@ -195,7 +201,8 @@ std::vector<EndedRecovery> endedRecoveries(const std::string& target) {
   const std::string folder = recovery::folder(problem);
   std::vector<EndedJournal> journals;
   if (!folder.empty()) journals = endedJournals(folder, target.empty() ? "" : recovery::keyOf(target), target);
-  std::sort(journals.begin(), journals.end(), [](const EndedJournal& a, const EndedJournal& b) { return a.written > b.written; });
+  std::sort(journals.begin(), journals.end(),
+            [](const EndedJournal& a, const EndedJournal& b) { return a.written > b.written; });
   std::vector<EndedRecovery> found;
   for (const EndedJournal& journal : journals)
     found.push_back({journal.reading.ok() ? journal.reading.target : "", journal.path, described(journal)});
@@ -211,7 +218,8 @@ int listJournals(std::ostream& out) {
 
 Result<> prepareRecovery(const std::string& file, Run& run) {
   const std::string name = cp866::fromUtf8(file);
-  if (name.empty() || cp866::toUtf8(name) != file) return Failure{printableName(file) + ": expected a file name of code page 866 letters"};
+  if (name.empty() || cp866::toUtf8(name) != file)
+    return Failure{printableName(file) + ": expected a file name of code page 866 letters"};
   std::string problem;
   const std::string folder = recovery::folder(problem);
   if (folder.empty()) return Failure{"cannot read recovery journals: " + problem};

@@ -28,7 +28,7 @@ struct Qor {
   std::string out, err;
   bool windowOpened = false;
   std::vector<std::optional<ViewPieces>> views;  // the views the window was told to show
-  std::vector<Screen> waits;  // the screen at each wait for input (idle() in the script)
+  std::vector<Screen> waits;                     // the screen at each wait for input (idle() in the script)
 
   explicit Qor(std::vector<std::string> arguments, HeadlessBackend script = {}) {
     arguments.insert(arguments.begin(), "qor");

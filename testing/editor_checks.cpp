@@ -33,9 +33,8 @@ std::optional<InputEvent> InvariantBackend::poll(PollPoint where) {
     clamped_ = false;
   }
   if (where == PollPoint::KeyRead) checkFixedPoint(screen);
-  auto event = editorKeyRead && finished() && !breaking_ && ending_ != Ending::Done
-                    ? undoAndRedoAll(screen)
-                    : HeadlessBackend::poll(where);
+  auto event = editorKeyRead && finished() && !breaking_ && ending_ != Ending::Done ? undoAndRedoAll(screen)
+                                                                                    : HeadlessBackend::poll(where);
   if (event) fixedScreen_.reset();
   // The break report prints over the editor screen; the run ends after it.
   if (event && event->kind == InputEvent::Kind::Break) breaking_ = true;
@@ -178,7 +177,8 @@ void addRandomKeys(HeadlessBackend& keys, std::mt19937& random, int count, int s
   static const std::string kShifts[] = {keys::kCtrlLeft, keys::kCtrlRight, keys::kCtrlUp, keys::kCtrlDown};
   static const std::string kSweeps = ",.<>";
   std::uniform_int_distribution<int> percent(0, 99), common(0, static_cast<int>(kCommon.size()) - 1);
-  std::uniform_int_distribution<int> sweep(0, 3), trap(kTrapUp, kTrapDown), step(0, static_cast<int>(editorPass().size()) - 1);
+  std::uniform_int_distribution<int> sweep(0, 3), trap(kTrapUp, kTrapDown),
+      step(0, static_cast<int>(editorPass().size()) - 1);
   for (int i = 0; i < count; ++i) {
     if (saveEvery > 0 && random() % static_cast<unsigned>(saveEvery) == 0) {
       keys.key("s");
@@ -203,10 +203,10 @@ void addRandomKeys(HeadlessBackend& keys, std::mt19937& random, int count, int s
       event.ctrl = held == 2;
       event.middle = held == 3;
       keys.pointer(event);
-    }
-    else
+    } else
       keys.key(std::string(1, kCommon[static_cast<size_t>(common(random))]));
-    if (pauseEvery > 0 && random() % static_cast<unsigned>(pauseEvery) == 0) keys.idle(1 + static_cast<int>(random() % 4));
+    if (pauseEvery > 0 && random() % static_cast<unsigned>(pauseEvery) == 0)
+      keys.idle(1 + static_cast<int>(random() % 4));
   }
 }
 

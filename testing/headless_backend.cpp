@@ -119,8 +119,8 @@ std::optional<InputEvent> HeadlessBackend::poll(PollPoint where) {
       break;
     case Item::Kind::Keypad: {
       if (item.draws >= 0 && !item.waiting) item.waiting = true, item.since = screen.drawCount();
-      const bool due = waiting             ? true
-                       : item.step >= 0    ? where == PollPoint::Boundary && step == item.step
+      const bool due = waiting           ? true
+                       : item.step >= 0  ? where == PollPoint::Boundary && step == item.step
                        : item.draws >= 0 ? screen.drawCount() >= item.since + static_cast<std::uint64_t>(item.draws)
                                          : keyRead;
       if (due) event = InputEvent{InputEvent::Kind::Keypad, item.key, item.trap};

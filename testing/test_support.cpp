@@ -79,8 +79,12 @@ std::string glyphsAt(const Screen& screen, int row, int from, int count, int col
 
 HeadlessBackend& openEditor(HeadlessBackend& keys, int width, int height, const std::string& file,
                             const std::string& xName, const std::string& yName) {
-  return keys.answer(std::to_string(width)).answer(std::to_string(height)).answer(file).answer(xName).answer(yName).key(
-      "\r");
+  return keys.answer(std::to_string(width))
+      .answer(std::to_string(height))
+      .answer(file)
+      .answer(xName)
+      .answer(yName)
+      .key("\r");
 }
 
 std::vector<int> previewColours(const Screen& screen, const RunParameters& params) {

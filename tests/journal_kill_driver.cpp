@@ -1,8 +1,8 @@
 // qor_journal_kill_driver FILE SEED: qor FILE on a headless keyboard that keeps the
 // window's time (a key read that finds no key waits a frame of 1/60 s), claiming FILE
 // as the window does. Change k (1, 2, ...) fills the whole sprite with colour k, after
-// a pause of 40 to 90 frames (longer than the journal's delay); once it is made, "k MS" (the wall clock in milliseconds)
-// goes to standard output. For the test that kills runs at random moments.
+// a pause of 40 to 90 frames (longer than the journal's delay); once it is made, "k MS" (the wall clock in
+// milliseconds) goes to standard output. For the test that kills runs at random moments.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +23,8 @@ class PacedKeyboard : public qor::test::MarkedBackend {
   using MarkedBackend::idle;
   std::uint64_t milliseconds() override {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<std::chrono::milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(
+        duration_cast<std::chrono::milliseconds>(steady_clock::now().time_since_epoch()).count());
   }
   void idle(const qor::Screen& screen, qor::Pace pace) override {
     MarkedBackend::idle(screen, pace);

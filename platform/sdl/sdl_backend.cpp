@@ -60,9 +60,9 @@ struct SdlBackend::State {
 
   RenderedPicture picture;
   sdl::SurfacePainter painter;
-  bool painted = false;  // the surface shows `picture` as it is now
+  bool painted = false;                    // the surface shows `picture` as it is now
   std::unique_ptr<sdl::X11Presenter> x11;  // nothing: the window's own surface is used
-  bool pushAll = true;  // the whole surface has to go to the display, changed or not
+  bool pushAll = true;                     // the whole surface has to go to the display, changed or not
 
   std::uint64_t ticksPerSecond = 1;
   Pacer pacer{1000.0 / 60, 0};
@@ -97,10 +97,10 @@ struct SdlBackend::State {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
   }
-  bool windowShown() const {
-    return (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+  bool windowShown() const { return (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0; }
+  Millis now() const {
+    return static_cast<Millis>(SDL_GetPerformanceCounter()) * 1000 / static_cast<Millis>(ticksPerSecond);
   }
-  Millis now() const { return static_cast<Millis>(SDL_GetPerformanceCounter()) * 1000 / static_cast<Millis>(ticksPerSecond); }
   void forgetPainted() {
     painter.forget();
     painted = false;
@@ -334,11 +334,13 @@ void SdlBackend::State::present(const Screen& screen) {
   if (renewed) forgetPainted();
   // A picture already painted into the same surface has nothing left to compare.
   std::vector<SDL_Rect> changed;
-  if (!painted) painter.paint(picture.picture(), picture.changes(), shownPanes(surface->w, surface->h), surface, changed);
+  if (!painted)
+    painter.paint(picture.picture(), picture.changes(), shownPanes(surface->w, surface->h), surface, changed);
   picture.clearChanges();
   painted = true;
   if (x11) {
-    if (pushAll || !changed.empty()) x11->push(pushAll ? nullptr : changed.data(), pushAll ? 0 : static_cast<int>(changed.size()));
+    if (pushAll || !changed.empty())
+      x11->push(pushAll ? nullptr : changed.data(), pushAll ? 0 : static_cast<int>(changed.size()));
   } else if (pushAll) {
     SDL_UpdateWindowSurface(window);
   } else if (!changed.empty()) {
@@ -356,7 +358,8 @@ void SdlBackend::State::wait(const PaceStep& step, Millis from) {
   switch (step.wait) {
     case PaceStep::Wait::None: return;
     case PaceStep::Wait::Input:
-      if (step.ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, std::max(0, static_cast<int>(std::ceil(due - now()))) + 1))
+      if (step.ms < 0 ? SDL_WaitEvent(&event)
+                      : SDL_WaitEventTimeout(&event, std::max(0, static_cast<int>(std::ceil(due - now()))) + 1))
         handle(event);
       return;
     case PaceStep::Wait::FrameOrInput:
@@ -364,7 +367,8 @@ void SdlBackend::State::wait(const PaceStep& step, Millis from) {
       return;
     case PaceStep::Wait::Frame:
       // An event does not end the wait for the frame.
-      for (Millis left = due - now(); left > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(left))); left = due - now())
+      for (Millis left = due - now(); left > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(left)));
+           left = due - now())
         handle(event);
       return;
   }
@@ -384,9 +388,9 @@ bool startsVideo(std::string& error) {
 bool showsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
 
 // Starts SDL's video on a real display. A driver named in SDL_VIDEODRIVER is used as
-// it is (one that shows nothing is refused before). Otherwise the drivers are tried in SDL's order, leaving out the ones that show
-// nothing (SDL would fall back to them when there is no display) and Wayland when
-// nothing says where a Wayland display is (trying it only prints a complaint).
+// it is (one that shows nothing is refused before). Otherwise the drivers are tried in SDL's order, leaving out the
+// ones that show nothing (SDL would fall back to them when there is no display) and Wayland when nothing says where a
+// Wayland display is (trying it only prints a complaint).
 bool startVideo(std::string& error) {
   // A program waiting for keys is no reason to keep the screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -431,7 +435,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   sdl::keepWorkWhenDisplayIsLost();
   auto state = std::make_unique<State>();
   state->endSignalEvent = endSignalEvent;
-  if (const std::uint32_t type = SDL_RegisterEvents(1); type != static_cast<std::uint32_t>(-1)) state->longPressEvent = type;
+  if (const std::uint32_t type = SDL_RegisterEvents(1); type != static_cast<std::uint32_t>(-1))
+    state->longPressEvent = type;
   // Wholly on the screen, also on one smaller than the default size.
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
@@ -439,8 +444,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   const sdl::WindowPlace place = sdl::placeWindow({usable.x, usable.y, usable.w, usable.h}, kDefaultWidth,
                                                   kDefaultHeight, kSmallestWidth, kSmallestHeight);
   const bool fits = place.width == kDefaultWidth && place.height == kDefaultHeight;
-  state->window = SDL_CreateWindow("QOR", fits ? SDL_WINDOWPOS_CENTERED : place.x, fits ? SDL_WINDOWPOS_CENTERED : place.y,
-                                   place.width, place.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  state->window =
+      SDL_CreateWindow("QOR", fits ? SDL_WINDOWPOS_CENTERED : place.x, fits ? SDL_WINDOWPOS_CENTERED : place.y,
+                       place.width, place.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!state->window) {
     error = sdl::noWindowReason(SDL_GetError());
     return nullptr;
@@ -479,7 +485,8 @@ void SdlBackend::idle(const Screen& screen, Pace pace) {
     // Nothing to show: wait for the window to come back, or for a key.
     SDL_Event event;
     const int frameMs = static_cast<int>(s.pacer.framePeriod());
-    if (pace == Pace::UntilInput ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, std::max(kHiddenWaitMs, frameMs)))
+    if (pace == Pace::UntilInput ? SDL_WaitEvent(&event)
+                                 : SDL_WaitEventTimeout(&event, std::max(kHiddenWaitMs, frameMs)))
       s.handle(event);
     s.pushAll = true;
     return;

@@ -24,8 +24,7 @@ KeyModifiers modifiersOf(const SDL_Keysym& key) {
 // The key's name in the key table, by its place on the keyboard; "" for a key the
 // table does not know.
 std::string codeOf(SDL_Scancode code) {
-  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
-    return std::string("Key") + char('A' + (code - SDL_SCANCODE_A));
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return std::string("Key") + char('A' + (code - SDL_SCANCODE_A));
   if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
     return std::string("Digit") + char('1' + (code - SDL_SCANCODE_1));
   if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return "F" + std::to_string(1 + (code - SDL_SCANCODE_F1));

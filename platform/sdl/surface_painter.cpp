@@ -80,8 +80,8 @@ void SurfacePainter::paintChanges(const Picture& picture, const TileChanges& til
   }
 }
 
-void SurfacePainter::paintPart(const Picture& picture, SDL_Surface* surface, size_t index, int x0, int y0, int x1, int y1,
-                               std::vector<SDL_Rect>& changed) {
+void SurfacePainter::paintPart(const Picture& picture, SDL_Surface* surface, size_t index, int x0, int y0, int x1,
+                               int y1, std::vector<SDL_Rect>& changed) {
   const Pane& pane = panes_[index];
   x0 = std::max(x0, pane.sourceX) - pane.sourceX;
   x1 = std::min(x1, pane.sourceX + pane.sourceWidth) - pane.sourceX;
@@ -123,7 +123,8 @@ void SurfacePainter::paintPart(const Picture& picture, SDL_Surface* surface, siz
       auto* pixel = reinterpret_cast<std::uint32_t*>(out);
       for (int i = 0; i < right - left; ++i) pixel[i] = native_[static_cast<size_t>(column[i] - first)];
     } else {
-      for (int i = 0; i < right - left; ++i, out += bytes) store(out, native_[static_cast<size_t>(column[i] - first)], bytes);
+      for (int i = 0; i < right - left; ++i, out += bytes)
+        store(out, native_[static_cast<size_t>(column[i] - first)], bytes);
     }
     for (int copy = y + 1; copy < next; ++copy) std::memcpy(rowAt(copy), rowAt(y), span);
     y = next;

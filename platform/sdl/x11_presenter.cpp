@@ -62,9 +62,9 @@ std::unique_ptr<X11Presenter> X11Presenter::open(SDL_Window* window) {
   if (!XGetWindowAttributes(x->display, x->window, &attributes)) return nullptr;
   const Visual* visual = attributes.visual;
   const int hostOrder = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
-  if (attributes.depth != 24 || (visual->c_class != TrueColor && visual->c_class != DirectColor) || visual->red_mask != 0xFF0000 ||
-      visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF || ImageByteOrder(x->display) != hostOrder ||
-      !takesWholeWords(x->display))
+  if (attributes.depth != 24 || (visual->c_class != TrueColor && visual->c_class != DirectColor) ||
+      visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF ||
+      ImageByteOrder(x->display) != hostOrder || !takesWholeWords(x->display))
     return nullptr;
   x->visual = attributes.visual;
   XGCValues values;

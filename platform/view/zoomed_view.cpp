@@ -100,7 +100,9 @@ void ZoomedView::layOut() {
   fits_ = false;
   if (!havePieces_) return;
   const Size grid = sizeOf(pieces_.grid), panel = sizeOf(pieces_.panel), strip = sizeOf(pieces_.strip);
-  const auto fitsAt = [&](Way way, Factors f) { return place(way, grid, panel, strip, f, width_, height_).has_value(); };
+  const auto fitsAt = [&](Way way, Factors f) {
+    return place(way, grid, panel, strip, f, width_, height_).has_value();
+  };
   Factors f;
   std::optional<Way> way;
   for (f.grid = std::max(1, width_ / grid.width); f.grid >= 1 && !way; --f.grid)
@@ -109,7 +111,8 @@ void ZoomedView::layOut() {
   if (!way) return;
   ++f.grid;  // the loop went one past the factor that fits
   while (fitsAt(*way, {f.grid, f.panel + 1, f.strip})) ++f.panel;
-  while ((f.strip + 1) * strip.height * kStripShare <= height_ && fitsAt(*way, {f.grid, f.panel, f.strip + 1})) ++f.strip;
+  while ((f.strip + 1) * strip.height * kStripShare <= height_ && fitsAt(*way, {f.grid, f.panel, f.strip + 1}))
+    ++f.strip;
   const Places at = *place(*way, grid, panel, strip, f, width_, height_);
   fits_ = true;
   factors_ = {f.grid, f.panel, f.strip};

@@ -38,7 +38,8 @@ std::optional<InputEvent> WebBackend::poll(PollPoint where) {
     // A place in the zoomed view as the place of the picture it shows; none off its panes.
     if (press->pointer && press->onView) {
       const std::optional<PicturePoint> at =
-          panesShown_.empty() ? std::nullopt : zoomed_.pointer(press->pointer->action, press->pointer->x, press->pointer->y);
+          panesShown_.empty() ? std::nullopt
+                              : zoomed_.pointer(press->pointer->action, press->pointer->x, press->pointer->y);
       if (!at) continue;
       press->pointer->x = at->x;
       press->pointer->y = at->y;

@@ -19,9 +19,9 @@ struct PagePress {
   std::string code;  // KeyboardEvent.code: the key's place on the keyboard
   std::string key;   // KeyboardEvent.key: the character it types (UTF-8), or the key's name
   KeyModifiers held;
-  bool arrowKeysMove = false;  // the page's switch: the arrow keys move as the keypad's do
+  bool arrowKeysMove = false;             // the page's switch: the arrow keys move as the keypad's do
   std::optional<PointerEvent> pointer{};  // a pointer action on the picture instead of a key
-  bool onView = false;  // the pointer's place is a canvas pixel of the zoomed view, not of the picture
+  bool onView = false;                // the pointer's place is a canvas pixel of the zoomed view, not of the picture
   std::optional<ViewGesture> view{};  // a gesture on the zoomed view instead of a key
 };
 

@@ -63,15 +63,15 @@ TEST(EditorInvariants, RandomKeys) {
 
 // The same on a sprite of random colours opened from its file.
 TEST(EditorInvariants, RandomKeysOnAnOpenedFile) {
-  checkRandomRun([](int width, int height, std::mt19937& random, const TempFolder& folder, qor::Run& run,
-                    HeadlessBackend&) {
-    std::uniform_int_distribution<int> colour(0, 255);
-    Sprite sprite{width, height, "x", "y", colour(random), {}};
-    for (int i = 0; i < width * height; ++i) sprite.pixels.push_back(static_cast<std::uint8_t>(colour(random)));
-    const std::string path = folder.file("opened.bas");
-    writeFile(path, programText(sprite));
-    ASSERT_TRUE(prepareRun(path, run, readPictureFile).ok());
-  });
+  checkRandomRun(
+      [](int width, int height, std::mt19937& random, const TempFolder& folder, qor::Run& run, HeadlessBackend&) {
+        std::uniform_int_distribution<int> colour(0, 255);
+        Sprite sprite{width, height, "x", "y", colour(random), {}};
+        for (int i = 0; i < width * height; ++i) sprite.pixels.push_back(static_cast<std::uint8_t>(colour(random)));
+        const std::string path = folder.file("opened.bas");
+        writeFile(path, programText(sprite));
+        ASSERT_TRUE(prepareRun(path, run, readPictureFile).ok());
+      });
 }
 
 }  // namespace

@@ -143,13 +143,18 @@ TEST(FixedPoint, RestWhereNothingChanges) {
       // The first read of a prompt shows the prompt; the second finds it unchanged.
       {"the first prompt", [](HeadlessBackend& k, const std::string&) { k.idle(5); }, 0, 1},
       // The first pass arms the traps, the second finds them armed.
-      {"the editor screen", [](HeadlessBackend& k, const std::string& file) { openEditor(k, 8, 8, file).idle(6); }, 0, 2},
+      {"the editor screen", [](HeadlessBackend& k, const std::string& file) { openEditor(k, 8, 8, file).idle(6); }, 0,
+       2},
       // The pass that reads "1" leaves it in LastKey; the next one changes it back.
       {"a key that does nothing",
        [](HeadlessBackend& k, const std::string& file) { openEditor(k, 8, 8, file).idle(6).key("1").idle(6); }, 6, 2},
-      {"a colour change", [](HeadlessBackend& k, const std::string& file) { openEditor(k, 8, 8, file).idle(6).key("+").idle(6); }, 6, 2},
+      {"a colour change",
+       [](HeadlessBackend& k, const std::string& file) { openEditor(k, 8, 8, file).idle(6).key("+").idle(6); }, 6, 2},
       {"the closing screen",
-       [](HeadlessBackend& k, const std::string& file) { openEditor(k, 8, 8, file).idle(6).key("\x1b").key("y").idle(4); }, 6, 1},
+       [](HeadlessBackend& k, const std::string& file) {
+         openEditor(k, 8, 8, file).idle(6).key("\x1b").key("y").idle(4);
+       },
+       6, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,7 +217,8 @@ TEST(FixedPoint, FirstFrameAfterAPressIsWhole) {
     const auto firstShown = c.keepsDrawing ? after + 1 : after;
     EXPECT_EQ(firstShown->pace, Pace::NextFrame);
     EXPECT_EQ(keys.frames.back().pace, Pace::UntilInput);
-    EXPECT_TRUE(firstShown->pixels == keys.frames.back().pixels) << "the first frame shown differs from the screen at rest";
+    EXPECT_TRUE(firstShown->pixels == keys.frames.back().pixels)
+        << "the first frame shown differs from the screen at rest";
     for (auto frame = firstShown; frame != keys.frames.end(); ++frame) EXPECT_NE(frame->pace, Pace::KeepDrawing);
   }
 }

@@ -21,7 +21,8 @@ constexpr int kWidth = 60;
 // The change that paints column `column` of a 60 x 42 sprite in `colour`, over cells
 // whose colours `cells` holds (and updates).
 void paintColumn(SpriteHistory& history, std::vector<int>& cells, int column, int colour) {
-  history.record({{column, 0, column, 41}, colour, 0, 0}, kWidth, [&](int index) { return cells[static_cast<size_t>(index)]; });
+  history.record({{column, 0, column, 41}, colour, 0, 0}, kWidth,
+                 [&](int index) { return cells[static_cast<size_t>(index)]; });
   for (int row = 0; row < 42; ++row) cells[static_cast<size_t>(row * kWidth + column)] = colour;
 }
 

@@ -22,9 +22,7 @@ struct StateHome {
   StateHome() { ::setenv("XDG_STATE_HOME", folder.path.c_str(), 1); }
   ~StateHome() { ::unsetenv("XDG_STATE_HOME"); }
   fs::path recovery() const { return folder.path / "qor" / "recovery"; }
-  std::vector<fs::path> journals() const {
-    return journalsIn(recovery());
-  }
+  std::vector<fs::path> journals() const { return journalsIn(recovery()); }
 };
 
 // An editor run that claims its file as qor does, keeping a journal.
@@ -82,7 +80,8 @@ TEST(RecoveryJournal, WhichEndsKeepIt) {
       {"Escape and y", [](HeadlessBackend& k) { k.key(keys::kEscape).key("y").key("a"); }, 0, -1},
       {"Escape and n", [](HeadlessBackend& k) { k.key(keys::kEscape).key("n").idle(60); }, kScriptEnded, 2},
       {"SIGTERM at once after a change", [](HeadlessBackend& k) { k.keys("+ ").endSignal(SIGTERM); }, 128 + SIGTERM, 3},
-      {"SIGHUP while the question shows", [](HeadlessBackend& k) { k.key(keys::kEscape).endSignal(SIGHUP); }, 128 + SIGHUP, 2},
+      {"SIGHUP while the question shows", [](HeadlessBackend& k) { k.key(keys::kEscape).endSignal(SIGHUP); },
+       128 + SIGHUP, 2},
       {"Ctrl+Break", [](HeadlessBackend& k) { k.keys("+ ").idle(1).ctrlBreak().key("a"); }, 130, 3},
   };
   for (const Case& c : cases) {

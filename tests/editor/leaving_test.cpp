@@ -73,7 +73,9 @@ TEST(Leaving, DeclineLeavesEditingAsItWas) {
   const Case cases[] = {
       {"painting", "N", [](HeadlessBackend& k) { k.keys("+++ f").keypad(kTrapDown).keypad(kTrapRight); },
        [](HeadlessBackend& k) { k.keypad(kTrapRight).keypad(kTrapRight); },
-       [](const qor::Run& run) { EXPECT_EQ(run.state.Cursor, (Point{12, 8})); }},
+       [](const qor::Run& run) {
+         EXPECT_EQ(run.state.Cursor, (Point{12, 8}));
+       }},
       {"rectangle mode", "n",
        [](HeadlessBackend& k) { k.keys("++r").keypad(kTrapRight).keypad(kTrapDown).keypad(kTrapRight); },
        [](HeadlessBackend& k) { k.key(" "); },

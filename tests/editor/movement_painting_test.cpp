@@ -93,7 +93,9 @@ TEST(Movement, FmPaintsTheCellsLandedOn) {
 // the CellSwatch) are each taken, in the order they came.
 TEST(Movement, SeveralArrowsInOnePassMoveInOrder) {
   EditorRun r(4, 4);
-  r.keys.keys(pluses(10) + "f").idle().keypadAtStep(R, stepNamed(kKeyRead))
+  r.keys.keys(pluses(10) + "f")
+      .idle()
+      .keypadAtStep(R, stepNamed(kKeyRead))
       .keypadAtStep(D, stepNamed("cursor box"))
       .keypadAtStep(L, stepNamed("cell swatch"));
   EXPECT_EQ(r.start(), kScriptEnded);

@@ -44,8 +44,7 @@ TEST(Pointer, DoesWhatItsKeysDo) {
     bool bandDrawn = true;  // false: the press filled with no RubberBand drawn to its corner
   };
   const Case cases[] = {
-      {"a press on a cell paints it",
-       [](HeadlessBackend& k) { k.keys(pluses(5)).click(cellX(3), cellY(2)); },
+      {"a press on a cell paints it", [](HeadlessBackend& k) { k.keys(pluses(5)).click(cellX(3), cellY(2)); },
        [](HeadlessBackend& k) {
          k.keys(pluses(5));
          keypadTimes(k, kTrapRight, 3);
@@ -54,10 +53,14 @@ TEST(Pointer, DoesWhatItsKeysDo) {
        }},
       {"a press on a cell's grid line takes the cell right of and below it",
        [](HeadlessBackend& k) { k.keys(pluses(9)).click(4 + 4 * 15, 4 + 4 * 7); },
-       [](HeadlessBackend& k) { k.keys(pluses(9)).keys("lllllll"); keypadTimes(k, kTrapRight, 8); k.key(" "); }},
+       [](HeadlessBackend& k) {
+         k.keys(pluses(9)).keys("lllllll");
+         keypadTimes(k, kTrapRight, 8);
+         k.key(" ");
+       }},
       {"the secondary button erases to the background",
        [](HeadlessBackend& k) { k.keys("+++b++").click(cellX(1), cellY(1)).click(cellX(1), cellY(1), true); },
-       [](HeadlessBackend& k) { k.keys("+++b++").keys("l d")/* l moves, space paints, d erases */; }},
+       [](HeadlessBackend& k) { k.keys("+++b++").keys("l d") /* l moves, space paints, d erases */; }},
       {"in rectangle mode a press fills the rectangle to the nearest grid corner",
        [](HeadlessBackend& k) { k.keys(pluses(12) + "r").click(4 + 12 + 1, 4 + 8 - 1); },
        [](HeadlessBackend& k) {
@@ -75,17 +78,14 @@ TEST(Pointer, DoesWhatItsKeysDo) {
          keypadTimes(k, kTrapDown, 2);
          k.keypad(kTrapLeft).keypad(kTrapLeft).keypad(kTrapUp);
        }},
-      {"a press on the strip picks the line's colour",
-       [](HeadlessBackend& k) { k.click(3 + 40, 185); },
+      {"a press on the strip picks the line's colour", [](HeadlessBackend& k) { k.click(3 + 40, 185); },
        [](HeadlessBackend& k) { k.keys(pluses(40)); }},
       {"a press on the strip right of the pointer's box and back",
        [](HeadlessBackend& k) { k.click(3 + 200, 179).click(3 + 199, 190); },
        [](HeadlessBackend& k) { k.keys(pluses(200)).keys("-"); }},
       {"a press on the strip beyond its first 250 lines grows it as + does",
-       [](HeadlessBackend& k) { k.click(3 + 254, 185); },
-       [](HeadlessBackend& k) { k.keys(pluses(254)); }},
-      {"and back from its right end",
-       [](HeadlessBackend& k) { k.click(3 + 255, 185).click(3 + 100, 185); },
+       [](HeadlessBackend& k) { k.click(3 + 254, 185); }, [](HeadlessBackend& k) { k.keys(pluses(254)); }},
+      {"and back from its right end", [](HeadlessBackend& k) { k.click(3 + 255, 185).click(3 + 100, 185); },
        [](HeadlessBackend& k) { k.keys(pluses(255)).keys(std::string(155, '-')); }},
       {"a running sweep ignores a paint press, and the Cursor moves",
        [](HeadlessBackend& k) { k.keys(pluses(60) + ",").click(cellX(2), cellY(0)).idle(40); },
@@ -161,7 +161,10 @@ TEST(Pointer, DragPaintsAWayWithoutGapsAsOneChange) {
 TEST(Pointer, DragGoesOnWhereThePressBegan) {
   // The secondary button's drag erases to the background.
   EditorRun erase(16, 8);
-  erase.keys.idle().keys("++++b++").pointer(Action::Press, cellX(0), cellY(0)).pointer(Action::Drag, cellX(6), cellY(0));
+  erase.keys.idle()
+      .keys("++++b++")
+      .pointer(Action::Press, cellX(0), cellY(0))
+      .pointer(Action::Drag, cellX(6), cellY(0));
   erase.keys.pointer(Action::Release, cellX(6), cellY(0)).pointer(Action::Press, cellX(2), cellY(0), true);
   erase.keys.pointer(Action::Drag, cellX(4), cellY(0), true).pointer(Action::Release, cellX(4), cellY(0), true).idle();
   EXPECT_EQ(erase.start(), kScriptEnded);
@@ -215,8 +218,9 @@ TEST(Pointer, TrappedKeysKeepTheirTiming) {
     EXPECT_EQ(r.start(), kScriptEnded);
     const bool painted = std::string(after) == "paint";
     EXPECT_EQ((Point{4 + 4 * 4, 4 + 4 * 2}), r.run.state.Cursor);
-    EXPECT_EQ(spriteFault(r.machine.screen, r.run.params, [&](int i, int j) { return painted && i == 3 && j == 2 ? 5 : 0; }),
-              "");
+    EXPECT_EQ(
+        spriteFault(r.machine.screen, r.run.params, [&](int i, int j) { return painted && i == 3 && j == 2 ? 5 : 0; }),
+        "");
     EXPECT_EQ(r.run.history.changeCount(), painted ? 1u : 0u);
   }
 }

@@ -228,10 +228,9 @@ TEST(Rectangle, RubberBandFollowsTheCursor) {
   const auto arrow = [&r](int trap) { return [&r, trap] { r.keys.keypad(trap); }; };
   const auto key = [&r](const char* k) { return [&r, k] { r.keys.key(k); }; };
   const Move moves[] = {
-      {arrow(kTrapRight), {16, 12}}, {arrow(kTrapRight), {20, 12}}, {arrow(kTrapDown), {20, 16}},
-      {key("l"), {24, 20}},          {arrow(kTrapLeft), {20, 20}},  {key("o"), {16, 16}},
-      {key("o"), {12, 12}},          {key("o"), {8, 8}},            {arrow(kTrapLeft), {4, 8}},
-      {arrow(kTrapLeft), {4, 8}},    {key("p"), {8, 4}},            {key("k"), {4, 8}},
+      {arrow(kTrapRight), {16, 12}}, {arrow(kTrapRight), {20, 12}}, {arrow(kTrapDown), {20, 16}}, {key("l"), {24, 20}},
+      {arrow(kTrapLeft), {20, 20}},  {key("o"), {16, 16}},          {key("o"), {12, 12}},         {key("o"), {8, 8}},
+      {arrow(kTrapLeft), {4, 8}},    {arrow(kTrapLeft), {4, 8}},    {key("p"), {8, 4}},           {key("k"), {4, 8}},
       {key("L"), {8, 12}},           {arrow(kTrapUp), {8, 8}},      {key("l"), {12, 12}},
   };
   std::vector<int> cells;
@@ -240,8 +239,7 @@ TEST(Rectangle, RubberBandFollowsTheCursor) {
     move.press();
     r.keys.mark([&r, &move, anchor] {
       EXPECT_EQ(r.run.state.Cursor, move.cursor);
-      EXPECT_EQ(r.bandFault(anchor, move.cursor), "")
-          << "cursor (" << move.cursor.x << ", " << move.cursor.y << ")";
+      EXPECT_EQ(r.bandFault(anchor, move.cursor), "") << "cursor (" << move.cursor.x << ", " << move.cursor.y << ")";
     });
   }
   EXPECT_EQ(r.start(), kScriptEnded);

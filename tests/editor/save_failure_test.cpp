@@ -36,7 +36,7 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 
 struct Failure {
   const char* what;
-  std::function<void(HeadlessRun&, const fs::path& folder)> breakIt, mendIt;
+  std::function<void(HeadlessRun&, const fs::path&folder)> breakIt, mendIt;
   bool oldFile = true;           // an old file stands under the name before the run
   bool inRectangleMode = false;  // saved with a RubberBand on the grid
 };
@@ -67,8 +67,10 @@ void failThenSave(const Failure& failure) {
   bool failedChecked = false, goodChecked = false;
   r.keys.mark([&] {
     const Screen& screen = r.machine.screen;
-    if (failure.oldFile) EXPECT_EQ(readFile(path), kOldFile) << "the old file is untouched";
-    else EXPECT_FALSE(fs::exists(path));
+    if (failure.oldFile)
+      EXPECT_EQ(readFile(path), kOldFile) << "the old file is untouched";
+    else
+      EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(namesIn(folder), namesBefore) << "no temporary file is left";
     EXPECT_FALSE(r.machine.files.isOpen());
     EXPECT_EQ(glyphsAt(screen, 22, 33, 6, 40), "FAILED");

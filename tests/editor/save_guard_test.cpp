@@ -144,8 +144,10 @@ TEST(SaveGuard, FileChangedByAnotherProgramIsNotOverwrittenWithoutAWord) {
     const bool removed = std::string(c.what) == "removed";
     r.keys.mark([&] {
       EXPECT_TRUE(showsFailed(r));
-      if (removed) EXPECT_FALSE(fs::exists(path));
-      else EXPECT_EQ(readFile(path), kOther);
+      if (removed)
+        EXPECT_FALSE(fs::exists(path));
+      else
+        EXPECT_EQ(readFile(path), kOther);
       EXPECT_TRUE(r.keys.title().ends_with(kChangedTitle)) << r.keys.title();
       EXPECT_EQ(entriesOf(folder.path), removed ? "" : "cat.bas ");
       changedChecked = true;

@@ -16,22 +16,10 @@ namespace {
 TEST(Smiley, DrawnWithTheToolsAndSaved) {
   // Light blue around a yellow disc, black eyes and mouth.
   const std::vector<std::string> smiley{
-      "................",
-      "......YYYY......",
-      "....YYYYYYYY....",
-      "...YYYYYYYYYY...",
-      "..YYY#YYYY#YYY..",
-      "..YYY#YYYY#YYY..",
-      ".YYYY#YYYY#YYYY.",
-      ".YYYYYYYYYYYYYY.",
-      ".YYYYYYYYYYYYYY.",
-      ".YYYYYYYYYYYYYY.",
-      "..YY#YYYYYY#YY..",
-      "..YYY#YYYY#YYY..",
-      "...YYY####YYY...",
-      "....YYYYYYYY....",
-      "......YYYY......",
-      "................",
+      "................", "......YYYY......", "....YYYYYYYY....", "...YYYYYYYYYY...",
+      "..YYY#YYYY#YYY..", "..YYY#YYYY#YYY..", ".YYYY#YYYY#YYYY.", ".YYYYYYYYYYYYYY.",
+      ".YYYYYYYYYYYYYY.", ".YYYYYYYYYYYYYY.", "..YY#YYYYYY#YY..", "..YYY#YYYY#YYY..",
+      "...YYY####YYY...", "....YYYYYYYY....", "......YYYY......", "................",
   };
   const auto colourOf = [](char ch) { return ch == '.' ? 9 : ch == 'Y' ? 14 : 0; };
   TempFolder folder;

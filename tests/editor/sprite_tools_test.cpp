@@ -33,7 +33,8 @@ Sprite spriteOf(const Art& art) {
 }
 
 std::string spriteDifference(const Screen& screen, const RunParameters& params, const Art& art) {
-  return spriteFault(screen, params, [&](int i, int j) { return colourOf(art[static_cast<size_t>(j)][static_cast<size_t>(i)]); });
+  return spriteFault(screen, params,
+                     [&](int i, int j) { return colourOf(art[static_cast<size_t>(j)][static_cast<size_t>(i)]); });
 }
 
 // The middle of cell (i, j) on the screen.
@@ -108,45 +109,51 @@ void check(const Case& c) {
 
 TEST(SpriteTools, FloodFill) {
   const Art maze{
-      ".1.....",
-      ".1.111.",
-      ".1.1.1.",
-      "...1.1.",
-      "1111.1.",
+      ".1.....", ".1.111.", ".1.1.1.", "...1.1.", "1111.1.",
   };
   const Case cases[] = {
-      {"through a maze, a pocket left alone", maze, [](HeadlessBackend& k) { k.keys("+++g"); },
+      {"through a maze, a pocket left alone",
+       maze,
+       [](HeadlessBackend& k) { k.keys("+++g"); },
        {"3133333", "3131113", "3131.13", "3331.13", "1111.13"}},
-      {"from the far corner, in capitals", maze,
+      {"from the far corner, in capitals",
+       maze,
        [](HeadlessBackend& k) {
          moveTo(k, 6, 4);
          k.keys("++++G");
        },
        {"4144444", "4141114", "4141.14", "4441.14", "1111.14"}},
-      {"into the pocket only", maze,
+      {"into the pocket only",
+       maze,
        [](HeadlessBackend& k) {
          moveTo(k, 4, 2);
          k.keys("++g");
        },
        {".1.....", ".1.111.", ".1.121.", "...121.", "111121."}},
-      {"a region of another colour", maze,
+      {"a region of another colour",
+       maze,
        [](HeadlessBackend& k) {
          moveTo(k, 0, 4);
          k.keys("+++++g");
        },
        {".1.....", ".1.555.", ".1.5.5.", "...5.5.", "5555.5."}},
       {"no way through a corner", {".1", "1."}, [](HeadlessBackend& k) { k.keys("++g"); }, {"21", "1."}},
-      {"the whole sprite to its four edges", {"...", "...", "..."},
+      {"the whole sprite to its four edges",
+       {"...", "...", "..."},
        [](HeadlessBackend& k) {
          moveTo(k, 1, 1);
          k.keys("+g");
        },
        {"111", "111", "111"}},
       {"the DrawColour itself: nothing", maze, [](HeadlessBackend& k) { k.keys("g"); }, maze},
-      {"a press with Ctrl fills from its cell", maze,
-       [](HeadlessBackend& k) { k.keys("+++").pointer(at(Action::Press, 4, 3, false, true)).pointer(at(Action::Release, 4, 3)); },
+      {"a press with Ctrl fills from its cell",
+       maze,
+       [](HeadlessBackend& k) {
+         k.keys("+++").pointer(at(Action::Press, 4, 3, false, true)).pointer(at(Action::Release, 4, 3));
+       },
        {".1.....", ".1.111.", ".1.131.", "...131.", "111131."}},
-      {"in rectangle mode, the cell right of and below the Cursor", maze,
+      {"in rectangle mode, the cell right of and below the Cursor",
+       maze,
        [](HeadlessBackend& k) {
          k.keys("r");
          moveTo(k, 4, 2);
@@ -188,9 +195,13 @@ TEST(SpriteTools, LinesInAllEightOctants) {
     check({what.c_str(), blank, [&line](HeadlessBackend& k) { k.keys("+"), drag(k, 3, 3, line.i, line.j, true); },
            line.expected});
   }
-  check({"the release's cell counts, not the way there", blank,
+  check({"the release's cell counts, not the way there",
+         blank,
          [](HeadlessBackend& k) {
-           k.keys("+").pointer(at(Action::Press, 0, 0, true)).pointer(at(Action::Drag, 6, 0)).pointer(at(Action::Drag, 2, 5));
+           k.keys("+")
+               .pointer(at(Action::Press, 0, 0, true))
+               .pointer(at(Action::Drag, 6, 0))
+               .pointer(at(Action::Drag, 2, 5));
            k.pointer(at(Action::Release, 6, 6));
          },
          {"1......", ".1.....", "..1....", "...1...", "....1..", ".....1.", "......1"}});
@@ -198,37 +209,43 @@ TEST(SpriteTools, LinesInAllEightOctants) {
 
 TEST(SpriteTools, Ellipses) {
   const Case cases[] = {
-      {"an outline dragged", Art(5, "....."),
+      {"an outline dragged",
+       Art(5, "....."),
        [](HeadlessBackend& k) {
          k.keys("++e");
          drag(k, 0, 0, 4, 4);
        },
        {".222.", "2...2", "2...2", "2...2", ".222."}},
-      {"a filled one dragged up and left", Art(4, "......"),
+      {"a filled one dragged up and left",
+       Art(4, "......"),
        [](HeadlessBackend& k) {
          k.keys("+++C");
          drag(k, 5, 3, 0, 0);
        },
        {".3333.", "333333", "333333", ".3333."}},
-      {"armed, then a colour picked on the strip", Art(3, "...."),
+      {"armed, then a colour picked on the strip",
+       Art(3, "...."),
        [](HeadlessBackend& k) {
          k.keys("E").click(3 + 4, 185);
          drag(k, 0, 0, 3, 2);
        },
        {".44.", "4..4", ".44."}},
-      {"a 1 x 1 one is its cell", Art(2, "..."),
+      {"a 1 x 1 one is its cell",
+       Art(2, "..."),
        [](HeadlessBackend& k) {
          k.keys("+c");
          drag(k, 1, 1, 1, 1);
        },
        {"...", ".1."}},
-      {"another key disarms it: the drag paints its way", Art(2, "...."),
+      {"another key disarms it: the drag paints its way",
+       Art(2, "...."),
        [](HeadlessBackend& k) {
          k.keys("c+");
          drag(k, 0, 0, 3, 1);
        },
        {"11..", "..11"}},
-      {"in rectangle mode, inscribed in the marked rectangle", Art(5, "......"),
+      {"in rectangle mode, inscribed in the marked rectangle",
+       Art(5, "......"),
        [](HeadlessBackend& k) {
          k.keys("++++++");
          moveTo(k, 1, 1);
@@ -237,7 +254,8 @@ TEST(SpriteTools, Ellipses) {
          k.keys("e");
        },
        {"......", "..66..", ".6..6.", "..66..", "......"}},
-      {"in rectangle mode, filled, the corner on the far edges", Art(5, "....."),
+      {"in rectangle mode, filled, the corner on the far edges",
+       Art(5, "....."),
        [](HeadlessBackend& k) {
          k.keys("+r");
          moveTo(k, 5, 5);
@@ -294,7 +312,8 @@ TEST(SpriteTools, PickIsThePlusPressesToTheColour) {
        [](HeadlessBackend& k) { k.keys(pluses(9) + " " + "-----" + "+++++"); }},
       {"I, from a higher colour down", [](HeadlessBackend& k) { k.keys(pluses(200) + " " + "lI"); },
        [](HeadlessBackend& k) { k.keys(pluses(200) + " " + "l" + std::string(200, '-')); }},
-      {"the middle button", [](HeadlessBackend& k) {
+      {"the middle button",
+       [](HeadlessBackend& k) {
          k.keys(pluses(70) + " ").keypad(kTrapRight).keys("--");
          PointerEvent press{Action::Press, false, cellX(0), cellY(0)};
          press.middle = true;
@@ -356,7 +375,9 @@ TEST(SpriteTools, ShapeShowsWhileDraggedAndGoesWithoutATrace) {
   r.keys.pointer(at(Action::Release, 5, 1)).idle();
   r.keys.mark([&] {
     const Screen& screen = r.machine.screen;
-    EXPECT_EQ(spriteDifference(screen, r.run.params, {"........", ".33333..", "........", "........", "........", "........"}), "");
+    EXPECT_EQ(spriteDifference(screen, r.run.params,
+                               {"........", ".33333..", "........", "........", "........", "........"}),
+              "");
     EXPECT_TRUE(r.run.shapeMarks.empty());
     const Point c = r.run.state.Cursor;
     EXPECT_EQ(c, (Point{24, 8}));
@@ -423,7 +444,8 @@ TEST(SpriteTools, EllipsesOfEverySizeAreInscribedAndSymmetric) {
         waiting.pop_back();
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx)
-            if (outline.count({x + dx, y + dy}) && reached.insert({x + dx, y + dy}).second) waiting.push_back({x + dx, y + dy});
+            if (outline.count({x + dx, y + dy}) && reached.insert({x + dx, y + dy}).second)
+              waiting.push_back({x + dx, y + dy});
       }
       ASSERT_EQ(reached.size(), outline.size()) << "the outline is one ring";
     }
@@ -433,7 +455,8 @@ TEST(SpriteTools, EllipsesOfEverySizeAreInscribedAndSymmetric) {
 TEST(SpriteTools, LargestEllipseFillsTheSpritesMiddle) {
   const Art blank(42, std::string(60, '.'));
   Art expected = blank;
-  for (const Cell c : ellipseCells({0, 0}, {59, 41}, true)) expected[static_cast<size_t>(c.row)][static_cast<size_t>(c.column)] = '7';
+  for (const Cell c : ellipseCells({0, 0}, {59, 41}, true))
+    expected[static_cast<size_t>(c.row)][static_cast<size_t>(c.column)] = '7';
   EXPECT_EQ(expected[21], std::string(60, '7'));
   EXPECT_EQ(expected[0].find('7'), 60 - 1 - expected[0].rfind('7'));
   check({"60 x 42", blank,

@@ -88,12 +88,12 @@ TEST(Undo, ChangesStepByStepBackAndForth) {
     k.mark(snap);
   };
   change("");
-  change("+++ ");           // paint
-  change("f", {R});          // FM moves
+  change("+++ ");    // paint
+  change("f", {R});  // FM moves
   change("", {D});
-  change("f+++++b");        // fill all in 8
-  change("---rll ");        // a 2 x 2 block in 5
-  change("od");             // erase to 8
+  change("f+++++b");  // fill all in 8
+  change("---rll ");  // a 2 x 2 block in 5
+  change("od");       // erase to 8
   constexpr int kChanges = 6;
   for (int i = 0; i <= kChanges; ++i) change(Z);  // one more than there is
   for (int i = 0; i <= kChanges; ++i) change(Y);

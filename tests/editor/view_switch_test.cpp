@@ -125,8 +125,8 @@ TEST(ViewSwitch, ViewOption) {
   TempFolder folder;
   const std::string path = folder.file("sprite.bas");
   for (const auto& [option, views] :
-       {std::pair{std::vector<std::string>{"--view", "zoomed"}, std::vector<std::optional<ViewPieces>>{
-                                                                   piecesAt(0, 0), piecesAt(1, 0), std::nullopt}},
+       {std::pair{std::vector<std::string>{"--view", "zoomed"},
+                  std::vector<std::optional<ViewPieces>>{piecesAt(0, 0), piecesAt(1, 0), std::nullopt}},
         std::pair{std::vector<std::string>{"--view", "whole"}, std::vector<std::optional<ViewPieces>>{}},
         std::pair{std::vector<std::string>{}, std::vector<std::optional<ViewPieces>>{}}}) {
     SCOPED_TRACE(option.empty() ? "no option" : option[1]);
@@ -141,7 +141,8 @@ TEST(ViewSwitch, ViewOption) {
   }
   for (const auto& [arguments, why] :
        {std::pair{std::vector<std::string>{"--view", "large", "a.bas"}, "--view takes whole or zoomed"},
-        std::pair{std::vector<std::string>{"--view", "zoomed", "--png", "a.bas", "b.png"}, "--view goes with editing"}}) {
+        std::pair{std::vector<std::string>{"--view", "zoomed", "--png", "a.bas", "b.png"},
+                  "--view goes with editing"}}) {
     const Qor wrong(arguments);
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.err, "qor: " + std::string(why) + "\nTry qor --help for more.\n");

@@ -23,15 +23,18 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const qor::PictureReading reading = qor::readPicture(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!reading.ok()) {
-    if (!reading.fault.starts_with("expected ") || reading.fault.find('\n') != std::string::npos) fail("refusal", reading.fault);
+    if (!reading.fault.starts_with("expected ") || reading.fault.find('\n') != std::string::npos)
+      fail("refusal", reading.fault);
     if (!reading.picture.rgba.empty()) fail("a refused picture kept pixels", reading.fault);
     return 0;
   }
   const qor::RgbaPicture& picture = reading.picture;
   const std::uint64_t pixels = static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height);
-  if (picture.width < 1 || picture.height < 1 || pixels * 4 > qor::kLargestDecoding) fail("size", std::to_string(pixels));
+  if (picture.width < 1 || picture.height < 1 || pixels * 4 > qor::kLargestDecoding)
+    fail("size", std::to_string(pixels));
   if (picture.rgba.size() != pixels * 4) fail("pixels", std::to_string(picture.rgba.size()));
-  if (!picture.indices.empty() && picture.indices.size() != pixels) fail("indices", std::to_string(picture.indices.size()));
+  if (!picture.indices.empty() && picture.indices.size() != pixels)
+    fail("indices", std::to_string(picture.indices.size()));
   qor::ImportChoices choices;
   choices.fit = true;
   choices.dither = size % 3 == 0 ? qor::Dither::None : size % 3 == 1 ? qor::Dither::Ordered : qor::Dither::Diffusion;

@@ -1,9 +1,9 @@
 // Fuzzes a whole run on the headless backend: the first two bytes choose the sprite's
 // size, the rest become keys (Ctrl+Z and Ctrl+Y among them), extended keys, keypad
 // arrows pressed at a key read or arriving after any step of a pass, idle reads,
-// pointer actions anywhere on the screen and a little beyond it, and Ctrl+Break. After every pass the editor's invariants must hold and every save's file
-// must read back as the Preview; at the end undoing everything must give back the
-// blank Sprite.
+// pointer actions anywhere on the screen and a little beyond it, and Ctrl+Break. After every pass the editor's
+// invariants must hold and every save's file must read back as the Preview; at the end undoing everything must give
+// back the blank Sprite.
 #include <unistd.h>
 
 #include <cstdint>
@@ -25,8 +25,8 @@ constexpr const char* kEditorKeys = "+-=_,.<>fFdDbBrRsSoOpPkKlLiIgGeEcChHvV 0123
 void script(qor::HeadlessBackend& keys, const std::uint8_t* data, size_t size) {
   using namespace qor::keys;
   const std::string table = kEditorKeys;
-  const std::string extendedKeys[] = {kUp, kLeft, kRight, kDown, kHome, kEnd, kDelete, extended(0x3B),
-                                      kCtrlLeft, kCtrlRight, kCtrlUp, kCtrlDown};
+  const std::string extendedKeys[] = {kUp,     kLeft,          kRight,    kDown,      kHome,   kEnd,
+                                      kDelete, extended(0x3B), kCtrlLeft, kCtrlRight, kCtrlUp, kCtrlDown};
   for (size_t i = 2; i < size; ++i) {
     const std::uint8_t byte = data[i];
     const int next = i + 1 < size ? data[i + 1] : 0;

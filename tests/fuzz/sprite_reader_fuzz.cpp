@@ -17,9 +17,9 @@ namespace {
 }
 
 bool wellFormed(const qor::Sprite& s) {
-  return s.width >= 1 && s.width <= 60 && s.height >= 1 && s.height <= 42 && s.background >= 0 &&
-         s.background <= 255 && s.pixels.size() == static_cast<size_t>(s.width * s.height) && !s.xName.empty() &&
-         !s.yName.empty() && s.xName.size() <= 255 && s.yName.size() <= 255;
+  return s.width >= 1 && s.width <= 60 && s.height >= 1 && s.height <= 42 && s.background >= 0 && s.background <= 255 &&
+         s.pixels.size() == static_cast<size_t>(s.width * s.height) && !s.xName.empty() && !s.yName.empty() &&
+         s.xName.size() <= 255 && s.yName.size() <= 255;
 }
 
 }  // namespace

@@ -41,16 +41,17 @@ TEST(ScreenDrawing, LineIncludesBothEndsInAnyDirection) {
   struct Case {
     int x1, y1, x2, y2;
   };
-  for (const Case c : {Case{10, 5, 14, 5}, Case{14, 5, 10, 5}, Case{7, 3, 7, 9}, Case{7, 9, 7, 3}, Case{3, 3, 7, 7},
-                       Case{7, 7, 3, 3}, Case{3, 7, 7, 3}, Case{20, 20, 20, 20}, Case{0, 0, 30, 11}, Case{30, 0, 21, 40},
-                       Case{50, 60, 0, 55}}) {
+  for (const Case c :
+       {Case{10, 5, 14, 5}, Case{14, 5, 10, 5}, Case{7, 3, 7, 9}, Case{7, 9, 7, 3}, Case{3, 3, 7, 7}, Case{7, 7, 3, 3},
+        Case{3, 7, 7, 3}, Case{20, 20, 20, 20}, Case{0, 0, 30, 11}, Case{30, 0, 21, 40}, Case{50, 60, 0, 55}}) {
     Screen screen = graphicsScreen();
     screen.line(c.x1, c.y1, c.x2, c.y2, 5);
     const Points points = inked(screen);
     const int dx = std::abs(c.x2 - c.x1), dy = std::abs(c.y2 - c.y1);
     EXPECT_TRUE(points.contains({c.x1, c.y1})) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
     EXPECT_TRUE(points.contains({c.x2, c.y2})) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
-    EXPECT_EQ(points.size(), static_cast<size_t>(std::max(dx, dy) + 1)) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    EXPECT_EQ(points.size(), static_cast<size_t>(std::max(dx, dy) + 1))
+        << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
     for (const auto& [x, y] : points) {
       EXPECT_EQ(screen.pixel(x, y), 5);
       EXPECT_TRUE(x >= std::min(c.x1, c.x2) && x <= std::max(c.x1, c.x2) && y >= std::min(c.y1, c.y2) &&
@@ -68,8 +69,8 @@ TEST(ScreenDrawing, BoxOutlineAndFilledBoxWithCornersInAnyOrder) {
   struct Corners {
     int x1, y1, x2, y2;
   };
-  for (const Corners c : {Corners{10, 10, 14, 13}, Corners{14, 13, 10, 10}, Corners{14, 10, 10, 13},
-                          Corners{10, 13, 14, 10}}) {
+  for (const Corners c :
+       {Corners{10, 10, 14, 13}, Corners{14, 13, 10, 10}, Corners{14, 10, 10, 13}, Corners{10, 13, 14, 10}}) {
     Screen outline = graphicsScreen();
     outline.box(c.x1, c.y1, c.x2, c.y2, 3);
     EXPECT_EQ(inked(outline), rectangle(10, 10, 14, 13, true)) << c.x1 << "," << c.y1;
@@ -101,7 +102,8 @@ TEST(ScreenDrawing, ClippedToTheScreen) {
       {Shape::Fill, 310, 190, 400, 300, rectangle(310, 190, 319, 199, false)},
       {Shape::Fill, 400, 10, 500, 20, {}},
       {Shape::Fill, 100, 250, 120, 300, {}},
-      {Shape::Box, 300, 190, 330, 210, [] {
+      {Shape::Box, 300, 190, 330, 210,
+       [] {
          Points p = rectangle(300, 190, 319, 190, false);
          p.merge(rectangle(300, 190, 300, 199, false));
          return p;
@@ -125,7 +127,8 @@ TEST(ScreenDrawing, PixelReadOutsideIsMinusOne) {
   screen.setPixel(320, 0, 8);
   screen.setPixel(-1, 5, 8);
   EXPECT_EQ(inked(screen), (Points{{319, 199}}));
-  for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {320, 0}, {0, 200}, {320, 200}}) EXPECT_EQ(screen.pixel(x, y), -1);
+  for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {320, 0}, {0, 200}, {320, 200}})
+    EXPECT_EQ(screen.pixel(x, y), -1);
   EXPECT_EQ(screen.pixel(0, 0), 0);
   const Screen text;
   EXPECT_EQ(text.pixel(0, 0), -1);
@@ -137,9 +140,9 @@ TEST(ScreenDrawing, ColourNumbersCountByTheModesColours) {
   struct Case {
     int mode, textColour, colour, drawn;
   };
-  for (const Case c : {Case{kMode320, 40, -1, 40}, Case{kMode320, 7, 256, 0}, Case{kMode320, 7, -2, 254},
-                       Case{kMode320, 7, 300, 44}, Case{kMode640, 9, -1, 9}, Case{kMode640, 7, 17, 1},
-                       Case{kMode640, 7, -2, 14}, Case{kMode640, 7, 255, 15}}) {
+  for (const Case c :
+       {Case{kMode320, 40, -1, 40}, Case{kMode320, 7, 256, 0}, Case{kMode320, 7, -2, 254}, Case{kMode320, 7, 300, 44},
+        Case{kMode640, 9, -1, 9}, Case{kMode640, 7, 17, 1}, Case{kMode640, 7, -2, 14}, Case{kMode640, 7, 255, 15}}) {
     Screen screen = graphicsScreen(c.mode);
     screen.setTextColour(c.textColour);
     screen.setPixel(1, 1, c.colour);

@@ -17,8 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kSaved = "SCREEN 13\r\nline (x,y)-( 1 +x, 0 +y), 0 ,bf\r\nPSET ( 0 +x, 0 +y), 3 \r\n";
-const std::string kSavedAgain = "SCREEN 13\r\nline (x,y)-( 1 +x, 0 +y), 0 ,bf\r\nPSET ( 0 +x, 0 +y), 3 \r\n"
-                                "PSET ( 1 +x, 0 +y), 3 \r\n";
+const std::string kSavedAgain =
+    "SCREEN 13\r\nline (x,y)-( 1 +x, 0 +y), 0 ,bf\r\nPSET ( 0 +x, 0 +y), 3 \r\n"
+    "PSET ( 1 +x, 0 +y), 3 \r\n";
 
 std::vector<fs::path> fuseFolders() {
   std::vector<fs::path> folders;

@@ -15,8 +15,14 @@ namespace {
 struct Case {
   Case(const char* what, bool number, std::vector<std::string> script, double value = 0, std::string text = "",
        std::vector<std::string> lines = {}, int status = -1, int row = 1)
-      : what(what), number(number), script(std::move(script)), value(value), text(std::move(text)),
-        lines(std::move(lines)), status(status), row(row) {}
+      : what(what),
+        number(number),
+        script(std::move(script)),
+        value(value),
+        text(std::move(text)),
+        lines(std::move(lines)),
+        status(status),
+        row(row) {}
 
   const char* what;
   bool number;
@@ -59,7 +65,11 @@ TEST(LineInput, AnswersAndOutcomes) {
       // Forms that are asked for again.
       {"word", true, {"abc\r", "5\r"}, 5, "", {"N: abc", kRedo, "N: 5"}},
       {"two items", true, {"1 2\r", "1,2\r", "3\r"}, 3, "", {"N: 1 2", kRedo, "N: 1,2", kRedo, "N: 3"}},
-      {"too large", true, {"1e39\r", "-1e39\r", "7\r"}, 7, "",
+      {"too large",
+       true,
+       {"1e39\r", "-1e39\r", "7\r"},
+       7,
+       "",
        {"N: 1e39", "Overflow", kRedo, "N: -1e39", "Overflow", kRedo, "N: 7"}},
       {"comma in text", false, {"a,b\r", "ab\r"}, 0, "ab", {"N: a,b", kRedo, "N: ab"}},
       {"quoted text", false, {"\"a, b\"\r"}, 0, "a, b", {"N: \"a, b\""}},
@@ -81,12 +91,23 @@ TEST(LineInput, AnswersAndOutcomes) {
       {"edges", false, {kLeft, kBackspace, "ab", kRight, kDelete, "c\r"}, 0, "abc", {"N: abc"}},
       {"edit number", true, {"15", kLeft, "2", kEnd, "0\r"}, 1250, "", {"N: 1250"}},
       // An answer running past the bottom row: the screen scrolls and the field follows.
-      {"scrolls", false, {std::string(100, 'q'), kHome, "x\r"}, 0, "x" + std::string(100, 'q'),
-       {kPrompt + "x" + std::string(76, 'q'), std::string(24, 'q')}, -1, 25},
+      {"scrolls",
+       false,
+       {std::string(100, 'q'), kHome, "x\r"},
+       0,
+       "x" + std::string(100, 'q'),
+       {kPrompt + "x" + std::string(76, 'q'), std::string(24, 'q')},
+       -1,
+       25},
       // Ctrl+C ends the run with the break report; the end comes after a key.
       {"ctrl+c", false, {"12\x03", "k"}, 0, "", {"N: 12", "*Break*", "Hit any key to return to system"}, 130},
-      {"ctrl+c on first row of two", false, {std::string(100, 'q'), kHome, "\x03", "k"}, 0, "",
-       {kPrompt + std::string(77, 'q'), std::string(23, 'q'), "*Break*", "Hit any key to return to system"}, 130},
+      {"ctrl+c on first row of two",
+       false,
+       {std::string(100, 'q'), kHome, "\x03", "k"},
+       0,
+       "",
+       {kPrompt + std::string(77, 'q'), std::string(23, 'q'), "*Break*", "Hit any key to return to system"},
+       130},
       {"ctrl+c waits", true, {"12\x03"}, 0, "", {"N: 12", "*Break*", "Hit any key to return to system"}, kScriptEnded},
       {"script ends", true, {"12"}, 0, "", {}, kScriptEnded},
   };

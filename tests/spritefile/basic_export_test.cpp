@@ -71,8 +71,8 @@ TEST(Export, SizesBackgroundsAndScanOrder) {
        lines({"SCREEN 13", "line (x,y)-( 0 +x, 0 +y), 0 ,bf", "PSET ( 0 +x, 0 +y), 1 "})},
       {"background 12", 4, 2,
        [](HeadlessBackend& k) {
-         k.keys(std::string(12, '+') + "b ");  // colour 12 everywhere, then a cell in 12 again
-         k.keypad(kTrapRight).keys("+ ");      // colour 13
+         k.keys(std::string(12, '+') + "b ");                    // colour 12 everywhere, then a cell in 12 again
+         k.keypad(kTrapRight).keys("+ ");                        // colour 13
          k.keypad(kTrapRight).keys(std::string(13, '-') + " ");  // colour 0
        },
        lines({"SCREEN 13", "line (x,y)-( 3 +x, 1 +y), 12 ,bf", "PSET ( 1 +x, 0 +y), 13 ", "PSET ( 2 +x, 0 +y), 0 "})},
@@ -141,7 +141,7 @@ TEST(Export, LongerOldFileIsReplacedWhole) {
 // and during a palette sweep gives the same file each time.
 TEST(Export, SameFileAgainInRectangleModeAndDuringASweep) {
   ExportRun r(5, 4);
-  r.keys.keys("+++ ");  // (0, 0) in 3
+  r.keys.keys("+++ ");                                                           // (0, 0) in 3
   r.keys.keypad(kTrapRight).keypad(kTrapDown).keys(std::string(30, '+') + " ");  // (1, 1) in 33
   r.keys.keypad(kTrapRight).keys("s");
   std::vector<std::string> files;
@@ -160,8 +160,8 @@ TEST(Export, SameFileAgainInRectangleModeAndDuringASweep) {
     EXPECT_LT(r.run.state.SweepLeft, 0);
   });
   EXPECT_EQ(r.start(), kScriptEnded);
-  const std::string expected = lines({"SCREEN 13", "line (x,y)-( 4 +x, 3 +y), 0 ,bf", "PSET ( 0 +x, 0 +y), 3 ",
-                                      "PSET ( 1 +x, 1 +y), 33 "});
+  const std::string expected =
+      lines({"SCREEN 13", "line (x,y)-( 4 +x, 3 +y), 0 ,bf", "PSET ( 0 +x, 0 +y), 3 ", "PSET ( 1 +x, 1 +y), 33 "});
   ASSERT_EQ(files.size(), 4u);
   for (const std::string& file : files) EXPECT_EQ(file, expected);
 }
@@ -176,9 +176,12 @@ void paintRandomly(HeadlessBackend& keys, std::mt19937& random, int actions) {
   const auto moves = [&](int count, bool spread) {
     const int across = pick(0, 1) ? kTrapLeft : kTrapRight, upOrDown = pick(0, 1) ? kTrapUp : kTrapDown;
     for (int i = 0; i < count; ++i) {
-      if (spread) keys.keypad(pick(0, 1) ? across : upOrDown);
-      else if (pick(0, 4) == 0) keys.key(std::string(1, "opkl"[pick(0, 3)]));
-      else keys.keypad(arrows[pick(0, 3)]);
+      if (spread)
+        keys.keypad(pick(0, 1) ? across : upOrDown);
+      else if (pick(0, 4) == 0)
+        keys.key(std::string(1, "opkl"[pick(0, 3)]));
+      else
+        keys.keypad(arrows[pick(0, 3)]);
     }
   };
   if (pick(0, 1)) keys.keys(std::string(static_cast<size_t>(pick(1, 255)), '+') + "b");  // a background first

@@ -21,8 +21,8 @@ std::string upper(std::string_view text) {
 }
 
 bool keyword(std::string_view word) {
-  static const char* const kWords[] = {"SCREEN", "LINE", "PSET", "FOR",  "TO",   "NEXT", "READ",
-                                       "DATA",   "RESTORE", "IF", "THEN", "BF",   "STEP"};
+  static const char* const kWords[] = {"SCREEN", "LINE",    "PSET", "FOR",  "TO", "NEXT", "READ",
+                                       "DATA",   "RESTORE", "IF",   "THEN", "BF", "STEP"};
   for (const char* k : kWords)
     if (upper(word) == k) return true;
   return false;
@@ -87,7 +87,8 @@ class Interpreter {
       if (!line.empty() && std::isdigit(static_cast<unsigned char>(line.front()))) throw Fault("a line number");
       parsed_.push_back(tokens(line));
       const std::vector<Token>& t = parsed_.back();
-      if (t.size() == 2 && t[0].kind == Token::Name && t[1].text == ":" && !labels_.emplace(t[0].text, data_.size()).second)
+      if (t.size() == 2 && t[0].kind == Token::Name && t[1].text == ":" &&
+          !labels_.emplace(t[0].text, data_.size()).second)
         throw Fault("a label twice");
       if (!t.empty() && t[0].text == "DATA") readData(line);
     }
@@ -156,9 +157,12 @@ class Interpreter {
   int expression() {
     int v = value();
     for (;;) {
-      if (take("+")) v += value();
-      else if (take("-")) v -= value();
-      else return v;
+      if (take("+"))
+        v += value();
+      else if (take("-"))
+        v -= value();
+      else
+        return v;
     }
   }
   bool condition() {
@@ -215,13 +219,17 @@ class Interpreter {
       expect("TO");
       const int limit = expression();
       variables_[name] = start;
-      if (start <= limit) loops_.push_back({name, limit, number_});
-      else skipToNext(name);
+      if (start <= limit)
+        loops_.push_back({name, limit, number_});
+      else
+        skipToNext(name);
     } else if (take("NEXT")) {
       const std::string name = variable();
       if (loops_.empty() || loops_.back().name != name) throw Fault("NEXT " + name + " without its FOR");
-      if (++variables_[name] <= loops_.back().limit) number_ = loops_.back().first;
-      else loops_.pop_back();
+      if (++variables_[name] <= loops_.back().limit)
+        number_ = loops_.back().first;
+      else
+        loops_.pop_back();
     } else if (take("READ")) {
       do {
         const std::string name = variable();
@@ -236,8 +244,10 @@ class Interpreter {
     } else if (take("IF")) {
       const bool holds = condition();
       expect("THEN");
-      if (holds) statement();
-      else at_ = line_->size();
+      if (holds)
+        statement();
+      else
+        at_ = line_->size();
     } else {
       const std::string name = variable();
       expect("=");

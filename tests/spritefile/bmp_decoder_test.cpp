@@ -102,21 +102,27 @@ TEST(BmpDecoder, ShapesItDoesNotReadAreRefusedSayingWhy) {
   const std::string runs8 = bmpOfShape({40, 8, 1}, kWidth, kHeight).bytes;
   const std::string os2 = bmpOfShape({64, 24}, kWidth, kHeight).bytes;
   const std::pair<std::string, std::string> cases[] = {
-      {with(info24, 30, {4}), "expected a BMP picture of plain, run-length or bit-field pixels, not compression 4 at 24 bits"},
+      {with(info24, 30, {4}),
+       "expected a BMP picture of plain, run-length or bit-field pixels, not compression 4 at 24 bits"},
       {with(info24, 30, {3}), "expected bit fields in a BMP picture of 16 or 32 bits, not 24"},
-      {with(os2, 30, {3}), "expected a BMP picture of plain, run-length or bit-field pixels, not compression 3 at 24 bits"},
+      {with(os2, 30, {3}),
+       "expected a BMP picture of plain, run-length or bit-field pixels, not compression 3 at 24 bits"},
       {with(info24, 28, {12}), "expected a BMP picture of 1, 2, 4, 8, 16, 24 or 32 bits a pixel, not 12"},
-      {with(fields32, 54, {0x00, 0xFF, 0xFF, 0x00}), "expected a BMP picture whose bit fields are separate runs of bits within the pixel"},
-      {with(fields32, 54, {0x01, 0x01, 0x00, 0x00}), "expected a BMP picture whose bit fields are separate runs of bits within the pixel"},
+      {with(fields32, 54, {0x00, 0xFF, 0xFF, 0x00}),
+       "expected a BMP picture whose bit fields are separate runs of bits within the pixel"},
+      {with(fields32, 54, {0x01, 0x01, 0x00, 0x00}),
+       "expected a BMP picture whose bit fields are separate runs of bits within the pixel"},
       {with(info24, 18, {0xF9, 0xFF, 0xFF, 0xFF}), "expected a BMP picture of a positive width, not -7"},
       {with(info24, 18, {0, 0, 0, 0}), "expected a picture of at least one pixel"},
-      {with(info24, 22, {0, 0, 0, 0x80}), "expected a picture that decodes into at most 64 MiB, not 7 x 2147483648 pixels"},
+      {with(info24, 22, {0, 0, 0, 0x80}),
+       "expected a picture that decodes into at most 64 MiB, not 7 x 2147483648 pixels"},
       {with(info24, 18, {0, 0, 0, 1}), "expected a picture that decodes into at most 64 MiB, not 16777216 x 5 pixels"},
       {info24.substr(0, info24.size() - 4), "expected a whole BMP picture (the file ends before the picture does)"},
       {runs8.substr(0, runs8.size() - 6), "expected a whole BMP picture (the file ends before the picture does)"},
       {info24.substr(0, 40), "expected a whole BMP picture (the file ends in its header)"},
       {fields32.substr(0, 60), "expected a whole BMP picture (the file ends in its bit fields)"},
-      {bmpOfShape({40, 8}, kWidth, kHeight).bytes.substr(0, 100), "expected a whole BMP picture (the file ends in its colour table)"},
+      {bmpOfShape({40, 8}, kWidth, kHeight).bytes.substr(0, 100),
+       "expected a whole BMP picture (the file ends in its colour table)"},
       {with(info24, 10, {0xFF, 0xFF, 0, 0}), "expected a whole BMP picture (the file ends before its pixels)"},
   };
   for (const auto& [bytes, fault] : cases) {

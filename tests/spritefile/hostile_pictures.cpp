@@ -16,7 +16,8 @@ std::string pngChunk(const std::string& type, const std::string& data, std::opti
   putBig32(out, declared ? *declared : static_cast<std::uint32_t>(data.size()));
   const std::string body = type + data;
   out += body;
-  putBig32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  putBig32(out, static_cast<std::uint32_t>(
+                    crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
   return out;
 }
 
@@ -33,7 +34,8 @@ std::string pngRowsData() {
   for (int y = 0; y < 8; ++y) rows += '\0' + std::string(24, 'x');
   uLongf size = compressBound(static_cast<uLong>(rows.size()));
   std::string compressed(size, '\0');
-  compress(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size()));
+  compress(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
+           static_cast<uLong>(rows.size()));
   compressed.resize(size);
   return compressed;
 }
@@ -79,7 +81,8 @@ std::string textChunksPng() {
   deflateEnd(&stream);
   std::string png = pngHeader(8, 8);
   for (int i = 0; i < 990; ++i)
-    png += i % 2 ? pngChunk("zTXt", std::string("Comment\0\0", 9) + text) : pngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + text);
+    png += i % 2 ? pngChunk("zTXt", std::string("Comment\0\0", 9) + text)
+                 : pngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + text);
   return png + pngChunk("IDAT", pngRowsData()) + pngChunk("IEND", "");
 }
 
@@ -93,7 +96,8 @@ std::string largestBmp() {
   BmpOfPicture bmp = bmpOfShape({40, 32}, 1, 1);
   std::string bytes = bmp.bytes.substr(0, 54);
   const std::uint32_t width = 4096, height = 4095;
-  for (int i = 0; i < 4; ++i) bytes[18 + i] = static_cast<char>(width >> (8 * i)), bytes[22 + i] = static_cast<char>(height >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[18 + i] = static_cast<char>(width >> (8 * i)), bytes[22 + i] = static_cast<char>(height >> (8 * i));
   bytes.resize(54 + static_cast<size_t>(width) * height * 4, '\x7F');
   return bytes;
 }
@@ -109,7 +113,9 @@ TestPicture noise(int width, int height, std::uint32_t seed = 7) {
 std::string hugeCanvasWebp() {
   std::string bytes = animatedWebpOf({noise(8, 8), noise(8, 8, 8)});
   const size_t at = bytes.find("VP8X") + 8;
-  for (int i = 0; i < 3; ++i) bytes[at + 4 + i] = static_cast<char>(4095 >> (8 * i) & 0xFF), bytes[at + 7 + i] = static_cast<char>(4095 >> (8 * i) & 0xFF);
+  for (int i = 0; i < 3; ++i)
+    bytes[at + 4 + i] = static_cast<char>(4095 >> (8 * i) & 0xFF),
+                   bytes[at + 7 + i] = static_cast<char>(4095 >> (8 * i) & 0xFF);
   return bytes;
 }
 

@@ -88,7 +88,8 @@ TEST(HostilePictures, TheTagIsFoundBeforeOrAfterTheImageData) {
   const std::string compressed = pngRowsData();
   const std::string tag = pngChunk("tEXt", std::string("QOR\0background=3;x=a;y=b", 24));
   for (const bool before : {true, false}) {
-    const std::string png = pngHeader(8, 8) + (before ? tag : "") + pngChunk("IDAT", compressed) + (before ? "" : tag) + pngChunk("IEND", "");
+    const std::string png = pngHeader(8, 8) + (before ? tag : "") + pngChunk("IDAT", compressed) + (before ? "" : tag) +
+                            pngChunk("IEND", "");
     const PictureReading reading = readPicture(png);
     ASSERT_TRUE(reading.ok()) << reading.fault;
     EXPECT_EQ(reading.picture.tag, "background=3;x=a;y=b") << (before ? "before" : "after");

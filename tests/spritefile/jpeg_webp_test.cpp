@@ -16,8 +16,10 @@ TestPicture gradient(int width, int height, std::uint8_t shift = 0) {
   TestPicture picture{width, height, {}};
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      picture.rgba.insert(picture.rgba.end(), {static_cast<std::uint8_t>(x * 255 / width + shift), static_cast<std::uint8_t>(y * 255 / height),
-                                               static_cast<std::uint8_t>(128 + shift), static_cast<std::uint8_t>(x < width / 4 ? 0 : 255)});
+      picture.rgba.insert(
+          picture.rgba.end(),
+          {static_cast<std::uint8_t>(x * 255 / width + shift), static_cast<std::uint8_t>(y * 255 / height),
+           static_cast<std::uint8_t>(128 + shift), static_cast<std::uint8_t>(x < width / 4 ? 0 : 255)});
   return picture;
 }
 
@@ -71,7 +73,8 @@ std::string jpegHeaderOf(unsigned width, unsigned height) {
   bytes[frame + 5] = static_cast<char>(height >> 8), bytes[frame + 6] = static_cast<char>(height & 0xFF);
   bytes[frame + 7] = static_cast<char>(width >> 8), bytes[frame + 8] = static_cast<char>(width & 0xFF);
   const size_t scan = bytes.find("\xFF\xDA");
-  return bytes.substr(0, scan + 2 + (static_cast<std::uint8_t>(bytes[scan + 2]) << 8 | static_cast<std::uint8_t>(bytes[scan + 3])) + 4);
+  return bytes.substr(
+      0, scan + 2 + (static_cast<std::uint8_t>(bytes[scan + 2]) << 8 | static_cast<std::uint8_t>(bytes[scan + 3])) + 4);
 }
 
 // A WebP with an extended header whose canvas is width x height.

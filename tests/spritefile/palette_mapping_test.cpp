@@ -36,7 +36,8 @@ std::array<long double, 3> referenceOklab(int r, int g, int b) {
 std::array<long double, 256> referenceDistances(int r, int g, int b) {
   static const auto palette = [] {
     std::array<std::array<long double, 3>, 256> lab;
-    for (int i = 0; i < 256; ++i) lab[i] = referenceOklab(defaultPalette256()[i].r, defaultPalette256()[i].g, defaultPalette256()[i].b);
+    for (int i = 0; i < 256; ++i)
+      lab[i] = referenceOklab(defaultPalette256()[i].r, defaultPalette256()[i].g, defaultPalette256()[i].b);
     return lab;
   }();
   const auto c = referenceOklab(r, g, b);
@@ -50,7 +51,8 @@ std::array<long double, 256> referenceDistances(int r, int g, int b) {
 
 RgbaPicture flat(int width, int height, Rgb colour, std::uint8_t alpha = 255) {
   RgbaPicture picture{width, height, {}, {}, ""};
-  for (int i = 0; i < width * height; ++i) picture.rgba.insert(picture.rgba.end(), {colour.r, colour.g, colour.b, alpha});
+  for (int i = 0; i < width * height; ++i)
+    picture.rgba.insert(picture.rgba.end(), {colour.r, colour.g, colour.b, alpha});
   return picture;
 }
 
@@ -63,12 +65,14 @@ TEST(PaletteMapping, RandomColoursTakeTheBruteForceNearest) {
   std::mt19937 random(2024);
   int differing = 0;
   for (int i = 0; i < 10000; ++i) {
-    const int r = static_cast<int>(random() % 256), g = static_cast<int>(random() % 256), b = static_cast<int>(random() % 256);
+    const int r = static_cast<int>(random() % 256), g = static_cast<int>(random() % 256),
+              b = static_cast<int>(random() % 256);
     const std::array<long double, 256> distances = referenceDistances(r, g, b);
     int best = 0;
     for (int index = 1; index < 256; ++index)
       if (distances[index] < distances[best]) best = index;
-    const int got = nearestIndex(oklabOf({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)}));
+    const int got = nearestIndex(
+        oklabOf({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)}));
     // Only a tie closer than double precision may go either way.
     if (got != best && std::fabs(distances[got] - distances[best]) > 1e-12L) {
       ++differing;
@@ -136,7 +140,7 @@ TEST(PictureFit, SizesKeepTheAspectRatio) {
     int width, height;
     PictureSize fitted;
   };
-  const Case cases[] = {{60, 42, {60, 42}}, {1, 1, {1, 1}},       {61, 42, {60, 41}},  {1920, 1080, {60, 34}},
+  const Case cases[] = {{60, 42, {60, 42}}, {1, 1, {1, 1}},     {61, 42, {60, 41}},  {1920, 1080, {60, 34}},
                         {10, 100, {4, 42}}, {5000, 1, {60, 1}}, {120, 84, {60, 42}}, {1, 5000, {1, 42}}};
   for (const Case& c : cases)
     EXPECT_EQ(fittedSize(c.width, c.height, 60, 42), c.fitted) << c.width << " x " << c.height;
@@ -154,9 +158,11 @@ TEST(PictureFit, AreasAverageInLinearLightWeightedByAlpha) {
   ASSERT_EQ(shrunk.width, 2);
   ASSERT_EQ(shrunk.height, 1);
   // Black and white average to half the light, which sRGB writes as 188, not 128.
-  EXPECT_EQ(std::vector<std::uint8_t>(shrunk.rgba.begin(), shrunk.rgba.begin() + 4), (std::vector<std::uint8_t>{188, 188, 188, 255}));
+  EXPECT_EQ(std::vector<std::uint8_t>(shrunk.rgba.begin(), shrunk.rgba.begin() + 4),
+            (std::vector<std::uint8_t>{188, 188, 188, 255}));
   // The transparent green adds no colour, only half the alpha.
-  EXPECT_EQ(std::vector<std::uint8_t>(shrunk.rgba.begin() + 4, shrunk.rgba.end()), (std::vector<std::uint8_t>{255, 0, 0, 128}));
+  EXPECT_EQ(std::vector<std::uint8_t>(shrunk.rgba.begin() + 4, shrunk.rgba.end()),
+            (std::vector<std::uint8_t>{255, 0, 0, 128}));
 }
 
 TEST(SpriteTag, NamesOfAnyBytesReadBackAndOtherTextIsNoTag) {
@@ -234,7 +240,8 @@ int farthestUnused(const std::set<int>& used) {
   for (int c = 0; c < 256; ++c) {
     if (used.count(c)) continue;
     double nearest = 1e9;
-    for (const int u : used) nearest = std::min(nearest, distance2(oklabOf(defaultPalette256()[c]), oklabOf(defaultPalette256()[u])));
+    for (const int u : used)
+      nearest = std::min(nearest, distance2(oklabOf(defaultPalette256()[c]), oklabOf(defaultPalette256()[u])));
     if (nearest > farthest) farthest = nearest, best = c;
   }
   return best;

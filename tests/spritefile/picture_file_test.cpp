@@ -32,7 +32,8 @@ int levels(int depth) { return (1 << std::min(depth, 8)) - 1; }
 int levelAt(int x, int y, int depth) { return (x + y * kWidth) % (levels(depth) + 1); }
 
 png_color paletteEntry(int i) {
-  return {static_cast<png_byte>(i * 10 % 256), static_cast<png_byte>(255 - i % 256), static_cast<png_byte>(i * 5 % 256)};
+  return {static_cast<png_byte>(i * 10 % 256), static_cast<png_byte>(255 - i % 256),
+          static_cast<png_byte>(i * 5 % 256)};
 }
 
 Rgba expectedAt(const PngForm& form, int x, int y) {
@@ -42,9 +43,11 @@ Rgba expectedAt(const PngForm& form, int x, int y) {
   const std::uint8_t r = static_cast<std::uint8_t>(x * 50), g = static_cast<std::uint8_t>(y * 100),
                      b = static_cast<std::uint8_t>((x * y * 30 + 5) % 256);
   switch (form.type) {
-    case PNG_COLOR_TYPE_GRAY: return {grey, grey, grey, static_cast<std::uint8_t>(form.transparentEntry && level == 1 ? 0 : 255)};
+    case PNG_COLOR_TYPE_GRAY:
+      return {grey, grey, grey, static_cast<std::uint8_t>(form.transparentEntry && level == 1 ? 0 : 255)};
     case PNG_COLOR_TYPE_GRAY_ALPHA: return {grey, grey, grey, alpha};
-    case PNG_COLOR_TYPE_RGB: return {r, g, b, static_cast<std::uint8_t>(form.transparentEntry && x == 1 && y == 0 ? 0 : 255)};
+    case PNG_COLOR_TYPE_RGB:
+      return {r, g, b, static_cast<std::uint8_t>(form.transparentEntry && x == 1 && y == 0 ? 0 : 255)};
     case PNG_COLOR_TYPE_RGB_ALPHA: return {r, g, b, alpha};
     default: {
       const png_color c = paletteEntry(level);
@@ -69,8 +72,9 @@ std::string pngOf(const PngForm& form, const std::string& tag = "") {
     return "";
   }
   png_set_write_fn(png, &bytes, appendBytes, nullptr);
-  png_set_IHDR(png, info, kWidth, kHeight, form.depth, form.type, form.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, kWidth, kHeight, form.depth, form.type,
+               form.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   const bool wide = form.depth == 16;
   if (form.type == PNG_COLOR_TYPE_PALETTE) {
     std::vector<png_color> palette;
@@ -87,7 +91,8 @@ std::string pngOf(const PngForm& form, const std::string& tag = "") {
     key.red = static_cast<png_uint_16>(50 * (wide ? 257 : 1));
     key.green = 0;
     key.blue = static_cast<png_uint_16>(5 * (wide ? 257 : 1));
-    if (form.type == PNG_COLOR_TYPE_GRAY) key.gray = static_cast<png_uint_16>(wide ? 255 * 257 / levels(form.depth) : 1);
+    if (form.type == PNG_COLOR_TYPE_GRAY)
+      key.gray = static_cast<png_uint_16>(wide ? 255 * 257 / levels(form.depth) : 1);
     png_set_tRNS(png, info, nullptr, 0, &key);
   }
   png_text text{};
@@ -143,7 +148,8 @@ TEST(PictureFile, PngOfEveryColourTypeAndBitDepth) {
   for (const int depth : {8, 16}) forms.push_back({PNG_COLOR_TYPE_RGB, depth, false, true});
   for (const int depth : {4, 8}) forms.push_back({PNG_COLOR_TYPE_PALETTE, depth, true, true});
   for (const PngForm& form : forms) {
-    SCOPED_TRACE(testing::Message() << "type " << form.type << ", depth " << form.depth << (form.interlaced ? ", interlaced" : "")
+    SCOPED_TRACE(testing::Message() << "type " << form.type << ", depth " << form.depth
+                                    << (form.interlaced ? ", interlaced" : "")
                                     << (form.transparentEntry ? ", tRNS" : ""));
     const std::string bytes = pngOf(form);
     ASSERT_FALSE(bytes.empty());
@@ -170,9 +176,11 @@ TEST(PictureFile, PaletteOfTheModesColoursKeepsItsIndicesAndTheTag) {
   png_infop info = png_create_info_struct(png);
   ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
   png_set_write_fn(png, &bytes, appendBytes, nullptr);
-  png_set_IHDR(png, info, 4, 1, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, 4, 1, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
-  for (int i = 0; i < 16; ++i) palette[i] = {defaultPalette256()[i].r, defaultPalette256()[i].g, defaultPalette256()[i].b};
+  for (int i = 0; i < 16; ++i)
+    palette[i] = {defaultPalette256()[i].r, defaultPalette256()[i].g, defaultPalette256()[i].b};
   png_set_PLTE(png, info, palette, 16);
   png_byte alphas[4] = {255, 255, 255, 0};
   png_set_tRNS(png, info, alphas, 4, nullptr);
@@ -249,19 +257,23 @@ TEST(PictureFile, BrokenTruncatedUnknownEmptyAndHugePicturesAreRefused) {
     std::string name, bytes, fault;
   };
   const Case cases[] = {
-      {"truncated PNG", png.substr(0, png.size() / 2), "expected a whole PNG picture (the file ends before its IDAT chunk does)"},
+      {"truncated PNG", png.substr(0, png.size() / 2),
+       "expected a whole PNG picture (the file ends before its IDAT chunk does)"},
       {"PNG with a broken CRC", badCrc, "expected a whole PNG picture (IDAT: "},
       {"PNG whose last chunk has no name", png.substr(0, 33) + std::string("\0\0\0\x20\n\0\x01\x02", 8),
        "expected a whole PNG picture (the file ends before its last chunk does)"},
       {"text", "SCREEN 13\r\n", "expected a PNG, GIF, BMP, JPEG or WebP picture"},
       {"nothing", "", "expected a PNG, GIF, BMP, JPEG or WebP picture"},
       {"PNG of no pixels", headerOnlyPng(0, 5), "expected a picture of at least one pixel"},
-      {"PNG of 4097 x 4096", headerOnlyPng(4097, 4096), "expected a picture that decodes into at most 64 MiB, not 4097 x 4096 pixels"},
+      {"PNG of 4097 x 4096", headerOnlyPng(4097, 4096),
+       "expected a picture that decodes into at most 64 MiB, not 4097 x 4096 pixels"},
       {"truncated GIF", gif.substr(0, 40), "expected a whole GIF picture (the file ends before the picture does)"},
       {"GIF that ends in its colour table", gif.substr(0, 13), "expected a whole GIF picture ("},
-      {"GIF without a frame", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00\x3b", 14), "expected a GIF picture with a frame"},
+      {"GIF without a frame", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00\x3b", 14),
+       "expected a GIF picture with a frame"},
       {"GIF of no pixels", gifFrame(0, 5), "expected a picture of at least one pixel"},
-      {"GIF of 65535 x 65535", gifFrame(65535, 65535), "expected a picture that decodes into at most 64 MiB, not 65535 x 65535 pixels"},
+      {"GIF of 65535 x 65535", gifFrame(65535, 65535),
+       "expected a picture that decodes into at most 64 MiB, not 65535 x 65535 pixels"},
       {"GIF without colours", gifFrame(2, 2), "expected a GIF picture with a colour table"},
       {"BMP of no pixels", emptyBmp, "expected a picture of at least one pixel"},
       {"BMP too large", hugeBmp, "expected a picture that decodes into at most 64 MiB, not 1048585 x 65542 pixels"},

@@ -23,7 +23,8 @@ Sprite filled(int width, int height, int background, const std::function<int(int
 Sprite randomSprite(unsigned seed, const std::string& xName = "x", const std::string& yName = "y") {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> colour(0, 255);
-  return filled(60, 42, colour(random), [&](int, int) { return colour(random); }, xName, yName);
+  return filled(
+      60, 42, colour(random), [&](int, int) { return colour(random); }, xName, yName);
 }
 
 const std::string kLongX = "a" + std::string(38, 'b') + "9", kLongY = "Z" + std::string(39, 'y');
@@ -41,9 +42,11 @@ std::vector<Named> sprites() {
       {"checkerboard", filled(8, 8, 4, [](int dx, int dy) { return (dx + dy) % 2 ? 12 : 4; })},
       {"256 random colours", randomSprite(1)},
       {"names of 40 characters", randomSprite(2, kLongX, kLongY)},
-      {"names like the loops' own", filled(60, 42, 3, [](int dx, int dy) { return dx % 7 == dy % 5 ? 3 : dx + dy; },
-                                           "QORCOL", "qorRow1")},
-      {"a name holding a loop's name", filled(5, 3, 0, [](int dx, int) { return dx; }, "qorSprite1qoratx", "y")},
+      {"names like the loops' own",
+       filled(
+           60, 42, 3, [](int dx, int dy) { return dx % 7 == dy % 5 ? 3 : dx + dy; }, "QORCOL", "qorRow1")},
+      {"a name holding a loop's name", filled(
+                                           5, 3, 0, [](int dx, int) { return dx; }, "qorSprite1qoratx", "y")},
   };
 }
 
@@ -64,8 +67,8 @@ std::string firstDifference(const ModeScreen& got, const ModeScreen& want) {
   for (int y = 0; y < ModeScreen::kHeight; ++y)
     for (int x = 0; x < ModeScreen::kWidth; ++x)
       if (got.at(x, y) != want.at(x, y))
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(got.at(x, y)) +
-               ", not " + std::to_string(want.at(x, y));
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(got.at(x, y)) + ", not " +
+               std::to_string(want.at(x, y));
   return "";
 }
 
@@ -93,7 +96,8 @@ std::string lines(std::initializer_list<std::string> texts) { return fileText(st
 
 TEST(SpriteForms, TwoByTwoInEachForm) {
   const Sprite s{2, 2, "x", "y", 0, {0, 15, 15, 15}};
-  const std::string head = lines({"SCREEN 13", "line (x,y)-( 1 +x, 1 +y), 0 ,bf", "RESTORE qorSprite5E9ED60C", "FOR qorRow = 0 TO 1"});
+  const std::string head =
+      lines({"SCREEN 13", "line (x,y)-( 1 +x, 1 +y), 0 ,bf", "RESTORE qorSprite5E9ED60C", "FOR qorRow = 0 TO 1"});
   EXPECT_EQ(formText(s, {FormKind::Data, false}),
             head + lines({"FOR qorCol = 0 TO 1", "READ qorColour",
                           "IF qorColour <> 0 THEN PSET (qorCol + x, qorRow + y), qorColour", "NEXT qorCol",
@@ -102,8 +106,8 @@ TEST(SpriteForms, TwoByTwoInEachForm) {
             head + lines({"READ qorRuns", "qorCol = 0", "FOR qorRun = 1 TO qorRuns", "READ qorLength, qorColour",
                           "FOR qorAt = qorCol TO qorCol + qorLength - 1",
                           "IF qorColour <> 0 THEN PSET (qorAt + x, qorRow + y), qorColour", "NEXT qorAt",
-                          "qorCol = qorCol + qorLength", "NEXT qorRun", "NEXT qorRow", "qorSprite5E9ED60C:", "DATA 2,1,0,1,15",
-                          "DATA 1,2,15"}));
+                          "qorCol = qorCol + qorLength", "NEXT qorRun", "NEXT qorRow",
+                          "qorSprite5E9ED60C:", "DATA 2,1,0,1,15", "DATA 1,2,15"}));
   EXPECT_EQ(formText(s, {FormKind::Pset, true}),
             lines({"IF 0 THEN line (x,y)-( 1 +x, 1 +y), 0 ,bf", "PSET ( 1 +x, 0 +y), 15 ", "PSET ( 0 +x, 1 +y), 15 ",
                    "PSET ( 1 +x, 1 +y), 15 "}));
@@ -115,9 +119,10 @@ TEST(SpriteForms, LoopNamesNeverStandInsideThePersonsNames) {
   struct Case {
     std::string x, y, column, label;
   };
-  for (const Case& c : {Case{"x", "y", "qorCol", "qorSprite"}, Case{"QORCOL", "y", "qorCol1", "qorSprite1"},
-                        Case{"x", "myqorspriteB", "qorCol1", "qorSprite1"},
-                        Case{"qorAt1", "QORRUN", "qorCol2", "qorSprite2"}, Case{"qor", "qorX", "qorCol", "qorSprite"}}) {
+  for (const Case& c :
+       {Case{"x", "y", "qorCol", "qorSprite"}, Case{"QORCOL", "y", "qorCol1", "qorSprite1"},
+        Case{"x", "myqorspriteB", "qorCol1", "qorSprite1"}, Case{"qorAt1", "QORRUN", "qorCol2", "qorSprite2"},
+        Case{"qor", "qorX", "qorCol", "qorSprite"}}) {
     const LoopNames n = loopNames({1, 1, c.x, c.y, 0, {0}});
     EXPECT_EQ(n.column, c.column) << c.x << " / " << c.y;
     EXPECT_EQ(n.label.substr(0, n.label.size() - 8), c.label) << c.x << " / " << c.y;
@@ -127,8 +132,10 @@ TEST(SpriteForms, LoopNamesNeverStandInsideThePersonsNames) {
 // Two sprites in one program, one after the other, each draws as it should: their
 // labels differ. The same sprite twice repeats its label, which BASIC refuses.
 TEST(SpriteForms, TwoSpritesInOneProgram) {
-  const Sprite a = filled(3, 2, 0, [](int dx, int) { return dx + 1; }, "ax", "ay");
-  const Sprite b = filled(2, 2, 5, [](int dx, int dy) { return dx == dy ? 9 : 5; }, "bx", "by");
+  const Sprite a = filled(
+      3, 2, 0, [](int dx, int) { return dx + 1; }, "ax", "ay");
+  const Sprite b = filled(
+      2, 2, 5, [](int dx, int dy) { return dx == dy ? 9 : 5; }, "bx", "by");
   for (const FormKind kind : {FormKind::Data, FormKind::Rle}) {
     SCOPED_TRACE(std::string(formName(kind)));
     ModeScreen screen;
@@ -173,7 +180,8 @@ TEST(SpriteForms, EveryFormReadsBackAsWritten) {
     for (const char* word : {"FOR ", "NEXT ", "READ ", "DATA "}) {
       std::string lower = word;
       for (char& ch : lower) ch = static_cast<char>(std::tolower(ch));
-      for (size_t at = out.find(word); at != std::string::npos; at = out.find(word, at + 1)) out.replace(at, lower.size(), lower);
+      for (size_t at = out.find(word); at != std::string::npos; at = out.find(word, at + 1))
+        out.replace(at, lower.size(), lower);
     }
     return out;
   };
@@ -183,8 +191,8 @@ TEST(SpriteForms, EveryFormReadsBackAsWritten) {
         const SpriteForm form{kind, transparent};
         const std::string text = formText(named.sprite, form);
         for (const std::string& variant : {text, reformatted(text)}) {
-          SCOPED_TRACE(std::string(named.what) + ", " + std::string(formName(kind)) + (transparent ? " transparent" : "") +
-                       (variant == text ? "" : ", reformatted"));
+          SCOPED_TRACE(std::string(named.what) + ", " + std::string(formName(kind)) +
+                       (transparent ? " transparent" : "") + (variant == text ? "" : ", reformatted"));
           const SpriteReading reading = readSprite(variant);
           ASSERT_TRUE(reading.ok()) << "line " << reading.line << ": " << reading.fault;
           EXPECT_EQ(reading.sprite, named.sprite);
@@ -213,7 +221,8 @@ TEST(SpriteForms, LoopFormsThatAreNotSpritesAreRefusedWithTheirLine) {
       {"a pixel short", edited(data, "DATA 15,15", "DATA 15"), 12, "expected DATA for 2 x 2 pixels"},
       {"a pixel too many", edited(data, "DATA 15,15", "DATA 15,15,1"), 12, "expected DATA for 2 x 2 pixels"},
       {"a colour past 255", edited(data, "DATA 0,15", "DATA 0,256"), 11, "expected a colour from 0 to 255, not 256"},
-      {"not a number", edited(data, "DATA 0,15", "DATA 0,a"), 11, "expected DATA and whole numbers with commas between them"},
+      {"not a number", edited(data, "DATA 0,15", "DATA 0,a"), 11,
+       "expected DATA and whole numbers with commas between them"},
       {"another loop", edited(data, "FOR qorCol = 0 TO 1", "FOR qorCol = 0 TO 2"), 5, "expected FOR qorCol = 0 TO 1"},
       {"a row of runs too short", edited(rle, "DATA 1,2,15", "DATA 1,1,15"), 17,
        "expected runs of 1 or more pixels that fill a row of 2"},
@@ -243,7 +252,8 @@ TEST(SpriteForms, OtherFormsOfASavedFile) {
     EXPECT_EQ(reading.sprite, s) << form.label;
     EXPECT_EQ(form.text, formText(s, reading.form)) << form.label;
   }
-  EXPECT_EQ(labels, (std::vector<std::string>{"pset", "data", "pset transparent", "data transparent", "rle transparent"}));
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"pset", "data", "pset transparent", "data transparent", "rle transparent"}));
   EXPECT_EQ(names, (std::vector<std::string>{"cat-pset.bas", "cat-data.bas", "cat-pset-transparent.bas",
                                              "cat-data-transparent.bas", "cat-rle-transparent.bas"}));
   EXPECT_EQ(otherForms("SPRITE", programText(s))[0].name, "SPRITE-data.bas");

@@ -31,11 +31,13 @@ TEST(SpriteReader, ReadsTheSameSpriteInEveryLayoutOfBasic) {
   };
   const Case cases[] = {
       {"as a save writes it", kSaved},
-      {"LF line ends", "SCREEN 13\nline (x,y)-( 15 +x, 7 +y), 0 ,bf\nPSET ( 3 +x, 0 +y), 12 \nPSET ( 15 +x, 7 +y), 1 \n"},
+      {"LF line ends",
+       "SCREEN 13\nline (x,y)-( 15 +x, 7 +y), 0 ,bf\nPSET ( 3 +x, 0 +y), 12 \nPSET ( 15 +x, 7 +y), 1 \n"},
       {"no end after the last line",
        "SCREEN 13\r\nline (x,y)-( 15 +x, 7 +y), 0 ,bf\r\nPSET ( 3 +x, 0 +y), 12 \r\nPSET ( 15 +x, 7 +y), 1 "},
-      {"blank lines", "\r\n  \r\nSCREEN 13\r\n\r\nline (x,y)-( 15 +x, 7 +y), 0 ,bf\r\n\t\r\nPSET ( 3 +x, 0 +y), 12 \r\n"
-                      "PSET ( 15 +x, 7 +y), 1 \r\n\r\n\r\n"},
+      {"blank lines",
+       "\r\n  \r\nSCREEN 13\r\n\r\nline (x,y)-( 15 +x, 7 +y), 0 ,bf\r\n\t\r\nPSET ( 3 +x, 0 +y), 12 \r\n"
+       "PSET ( 15 +x, 7 +y), 1 \r\n\r\n\r\n"},
       {"keywords in other cases",
        "screen 13\r\nLINE (x,y)-( 15 +x, 7 +y), 0 ,BF\r\npset ( 3 +x, 0 +y), 12 \r\nPsEt ( 15 +x, 7 +y), 1 \r\n"},
       {"as a BASIC IDE prints it",
@@ -44,7 +46,8 @@ TEST(SpriteReader, ReadsTheSameSpriteInEveryLayoutOfBasic) {
       {"blanks and tabs everywhere",
        "  SCREEN   13  \n\tLINE ( x , y ) - ( 15 + x , 7 + y ) , 0 , BF \n  PSET\t( 3\t+ x , 0 + y ) , 12\n"
        "PSET ( 15 + x , 7 + y ) , 1   \n"},
-      {"leading zeros", "SCREEN 13\nLINE (x, y)-(015 + x, 07 + y), 00, BF\nPSET (03 + x, 0 + y), 012\nPSET (15 + x, 7 + y), 1\n"},
+      {"leading zeros",
+       "SCREEN 13\nLINE (x, y)-(015 + x, 07 + y), 00, BF\nPSET (03 + x, 0 + y), 012\nPSET (15 + x, 7 + y), 1\n"},
       {"a DOS end-of-file byte", kSaved + "\x1a"},
       {"pixels out of order, twice and in the background",
        "SCREEN 13\nLINE (x, y)-(15 + x, 7 + y), 0, BF\nPSET (15 + x, 7 + y), 1\nPSET (3 + x, 0 + y), 40\n"
@@ -62,10 +65,16 @@ TEST(SpriteReader, NamesAsTheyStandInASavedFileAndTrimmedInAnotherLayout) {
   struct Case {
     std::string x, y;
   };
-  const Case names[] = {{"a b", "123"},       {"x+10", "y-1"},  {std::string(255, 'v'), std::string(255, '9')},
-                        {"p,q", ",r,"},       {" x", "y "},     {"  ", " "},
+  const Case names[] = {{"a b", "123"},
+                        {"x+10", "y-1"},
+                        {std::string(255, 'v'), std::string(255, '9')},
+                        {"p,q", ",r,"},
+                        {" x", "y "},
+                        {"  ", " "},
                         {"\x8a\xae\xe2", "\xef\xa9\xe6\xae"},  // "Кот", "яйцо" in code page 866
-                        {"x)-(", "), 0 ,bf"}, {"+ 1 +", ", 0 +"}, {"\"q", "a\"b"}};
+                        {"x)-(", "), 0 ,bf"},
+                        {"+ 1 +", ", 0 +"},
+                        {"\"q", "a\"b"}};
   for (const Case& n : names) {
     const Sprite sprite = cat(n.x, n.y);
     const SpriteReading saved = readSprite(programText(sprite));
@@ -119,7 +128,8 @@ TEST(SpriteReader, RefusesWithTheLineAndWhatWasExpected) {
       {"a corner off the names", "SCREEN 13\r\nline (z,y)-( 15 +x, 7 +y), 0 ,bf\r\n", 2, kBackground},
       {"the names differing in the box", "SCREEN 13\r\nline (x,y)-( 15 +x, 7 +q), 0 ,bf\r\n", 2, kBackground},
       {"binary", "\xff\x12\x34\x00\x01"s, 1, "expected text, not binary data (byte 0x12)"},
-      {"a nul byte in a line", head + "PSET ( 3 +x, 0 +y), 12 \0\r\n"s, 3, "expected text, not binary data (byte 0x00)"},
+      {"a nul byte in a line", head + "PSET ( 3 +x, 0 +y), 12 \0\r\n"s, 3,
+       "expected text, not binary data (byte 0x00)"},
       {"a stray CR", head + "PSET ( 3 +x, 0 +y), 12 \r\r\n", 3, "expected text, not binary data (byte 0x0D)"},
       {"too wide", "SCREEN 13\r\nline (x,y)-( 60 +x, 7 +y), 0 ,bf\r\n", 2,
        "expected a size from 1 x 1 to 60 x 42, not 61 x 8"},
@@ -139,8 +149,8 @@ TEST(SpriteReader, RefusesWithTheLineAndWhatWasExpected) {
       {"another x name", head + "PSET ( 3 +px, 0 +y), 12 \r\n", 3, kPixel},
       {"the names swapped", head + "PSET ( 3 +y, 0 +x), 12 \r\n", 3, kPixel},
       {"the mode line again", head + "SCREEN 13\r\n", 3, kPixel},
-      {"names of a box with other names", "SCREEN 13\nLINE (a, b)-(15 + a, 7 + b), 0, BF\nPSET (3 + x, 0 + y), 12\n",
-       3, "expected PSET (N + a, N + b), COLOUR"},
+      {"names of a box with other names", "SCREEN 13\nLINE (a, b)-(15 + a, 7 + b), 0, BF\nPSET (3 + x, 0 + y), 12\n", 3,
+       "expected PSET (N + a, N + b), COLOUR"},
       {"a line too long", head + "PSET (3 + x," + std::string(5000, ' ') + "0 + y), 12\r\n", 3,
        "expected a line of at most 4096 characters"},
   };

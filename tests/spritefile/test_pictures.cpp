@@ -21,7 +21,9 @@
 namespace qor::test {
 namespace {
 
-void put16(std::string& out, unsigned value) { out += {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF)}; }
+void put16(std::string& out, unsigned value) {
+  out += {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF)};
+}
 void put32(std::string& out, std::uint32_t value) {
   put16(out, value & 0xFFFF);
   put16(out, value >> 16);
@@ -48,9 +50,12 @@ std::string runLengthRow(std::vector<std::uint8_t>& row, bool four, bool skip) {
     out += {0, static_cast<char>(rest)};
     std::string literal;
     for (size_t i = x; i < row.size(); ++i)
-      if (!four) literal += static_cast<char>(row[i]);
-      else if ((i - x) % 2 == 0) literal += static_cast<char>(row[i] << 4);
-      else literal.back() = static_cast<char>(literal.back() | row[i]);
+      if (!four)
+        literal += static_cast<char>(row[i]);
+      else if ((i - x) % 2 == 0)
+        literal += static_cast<char>(row[i] << 4);
+      else
+        literal.back() = static_cast<char>(literal.back() | row[i]);
     if (literal.size() % 2) literal += '\0';
     return out + literal + std::string(2, '\0');
   }
@@ -97,7 +102,8 @@ std::string pngOfPicture(const TestPicture& picture) { return pngWith(picture, P
 
 std::string greyAlphaPngOf(const TestPicture& picture) {
   std::vector<std::uint8_t> pixels;
-  for (size_t i = 0; i < picture.rgba.size(); i += 4) pixels.insert(pixels.end(), {picture.rgba[i], picture.rgba[i + 3]});
+  for (size_t i = 0; i < picture.rgba.size(); i += 4)
+    pixels.insert(pixels.end(), {picture.rgba[i], picture.rgba[i + 3]});
   return pngWith(picture, PNG_FORMAT_GA, pixels.data());
 }
 
@@ -130,7 +136,8 @@ std::string jpegOf(const TestPicture& picture, int quality, bool progressive) {
   if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<std::uint8_t*>(&picture.rgba[static_cast<size_t>(info.next_scanline) * picture.width * 4]);
+    JSAMPROW row =
+        const_cast<std::uint8_t*>(&picture.rgba[static_cast<size_t>(info.next_scanline) * picture.width * 4]);
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
@@ -143,9 +150,10 @@ std::string jpegOf(const TestPicture& picture, int quality, bool progressive) {
 std::string webpOf(const TestPicture& picture, bool lossless, int quality) {
   std::uint8_t* output = nullptr;
   const int stride = picture.width * 4;
-  const size_t size = lossless ? WebPEncodeLosslessRGBA(picture.rgba.data(), picture.width, picture.height, stride, &output)
-                               : WebPEncodeRGBA(picture.rgba.data(), picture.width, picture.height, stride,
-                                                static_cast<float>(quality), &output);
+  const size_t size = lossless
+                          ? WebPEncodeLosslessRGBA(picture.rgba.data(), picture.width, picture.height, stride, &output)
+                          : WebPEncodeRGBA(picture.rgba.data(), picture.width, picture.height, stride,
+                                           static_cast<float>(quality), &output);
   std::string bytes(reinterpret_cast<const char*>(output), size);
   WebPFree(output);
   return bytes;
@@ -226,7 +234,8 @@ BmpOfPicture bmpOfShape(const BmpShape& shape, int width, int height, bool modes
       for (int x = 0; x < width; ++x) {
         std::uint8_t* p = rgba + x * 4;
         if (shape.bits == 24) {
-          p[0] = static_cast<std::uint8_t>(x * 40), p[1] = static_cast<std::uint8_t>(y * 60), p[2] = static_cast<std::uint8_t>((x + y) * 20 + 7);
+          p[0] = static_cast<std::uint8_t>(x * 40), p[1] = static_cast<std::uint8_t>(y * 60),
+          p[2] = static_cast<std::uint8_t>((x + y) * 20 + 7);
           p[3] = 255;
           row += {static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0])};
           continue;
@@ -239,7 +248,8 @@ BmpOfPicture bmpOfShape(const BmpShape& shape, int width, int height, bool modes
             continue;
           }
           const std::uint32_t top = mask >> std::countr_zero(mask);
-          const std::uint32_t value = static_cast<std::uint32_t>(c == 3 ? x * 50 + y * 90 : x * 7 + y * 13 + c * 5 + 1) % (top + 1);
+          const std::uint32_t value =
+              static_cast<std::uint32_t>(c == 3 ? x * 50 + y * 90 : x * 7 + y * 13 + c * 5 + 1) % (top + 1);
           pixel |= value << std::countr_zero(mask);
           p[c] = widened(value, mask);
         }
@@ -258,15 +268,18 @@ BmpOfPicture bmpOfShape(const BmpShape& shape, int width, int height, bool modes
     put16(header, static_cast<unsigned>(width)), put16(header, static_cast<unsigned>(height));
     put16(header, 1), put16(header, shape.bits);
   } else {
-    put32(header, static_cast<std::uint32_t>(width)), put32(header, static_cast<std::uint32_t>(shape.topDown ? -height : height));
+    put32(header, static_cast<std::uint32_t>(width)),
+        put32(header, static_cast<std::uint32_t>(shape.topDown ? -height : height));
     put16(header, 1), put16(header, shape.bits);
     if (shape.header > 16) {
       put32(header, shape.compression), put32(header, static_cast<std::uint32_t>(pixels.size()));
       put32(header, 2835), put32(header, 2835), put32(header, static_cast<std::uint32_t>(colours)), put32(header, 0);
     }
-    if (shape.header >= 52) for (int c = 0; c < (shape.header >= 56 ? 4 : 3); ++c) put32(header, fields ? masks[c] : 0);
+    if (shape.header >= 52)
+      for (int c = 0; c < (shape.header >= 56 ? 4 : 3); ++c) put32(header, fields ? masks[c] : 0);
     header.resize(shape.header, '\0');
-    if (shape.header < 52 && fields) for (int c = 0; c < (shape.compression == 6 ? 4 : 3); ++c) put32(header, masks[c]);
+    if (shape.header < 52 && fields)
+      for (int c = 0; c < (shape.compression == 6 ? 4 : 3); ++c) put32(header, masks[c]);
   }
   // The core header has no count of colours: its table has them all.
   if (shape.header == 12) palette.resize(size_t{1} << shape.bits);

@@ -56,13 +56,15 @@ TEST(CommandLine, WrongUseGetsOneLineAndTheHelpsNameOnStandardErrorAndStatus2) {
       {{"--png", "a.bas", "b.png", "--scale"}, "qor: --scale needs a value"},
       {{"--form", "gif", "a.bas", "b.bas"}, "qor: --form takes pset, data or rle"},
       {{"--form", "data", "a.bas"}, "qor: --form goes with --import or a picture to open, and a.bas is not a picture"},
-      {{"--form", "rle", "a.bas", "b.bas", "c.bas"}, "qor: --form takes a sprite file and the sprite program to write, or a picture to open"},
+      {{"--form", "rle", "a.bas", "b.bas", "c.bas"},
+       "qor: --form takes a sprite file and the sprite program to write, or a picture to open"},
       {{"--form", "rle", "a.bas", ""}, "qor: an empty file name"},
       {{"--png", "a.bas", ""}, "qor: an empty file name"},
       {{"--png", "a.bas", "b.png", "--scale", "2", "--scale", "3"}, "qor: --scale given twice"},
       {{"--png", "--png", "a.bas", "b.png"}, "qor: --png given twice"},
       {{"--form", "data", "--form", "rle", "a.bas", "b.bas"}, "qor: --form given twice"},
-      {{"--form", "pset", "--png", "a.bas", "b.png"}, "qor: --form and --png write two different things; one at a time"},
+      {{"--form", "pset", "--png", "a.bas", "b.png"},
+       "qor: --form and --png write two different things; one at a time"},
       {{"--transparent", "a.bas"}, "qor: --transparent goes with --form"},
       {{"--import", "a.png", "b.bas", "--form", "gif"}, "qor: --form takes pset, data or rle"},
       {{"a.bas", "--form"}, "qor: --form needs a value"},
@@ -94,18 +96,23 @@ TEST(CommandLine, RefusedFilesOpenNoWindowAndStayUntouched) {
     const char* what;
     std::string contents;  // "" with folder: a folder of that name
     bool folder;
-    std::string message;  // after "qor: FILE"
+    std::string message;            // after "qor: FILE"
     std::string opening = message;  // the same for qor FILE, which also opens pictures
   };
   const std::string head = "SCREEN 13\r\nline (x,y)-( 15 +x, 7 +y), 0 ,bf\r\n";
   const Case cases[] = {
       {"a folder", "", true, ": expected a file, not a folder"},
-      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9), false, ":1: expected text, not binary data (byte 0x7F)",
+      {"binary",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0",
+                   9),
+       false, ":1: expected text, not binary data (byte 0x7F)",
        ": expected a sprite program or a PNG, GIF, BMP, JPEG or WebP picture"},
       {"empty", "", false, ":1: expected SCREEN 13"},
       {"a pixel outside", head + "PSET ( 16 +x, 0 +y), 3 \r\n", false,
        ":3: expected a pixel inside the 16 x 8 sprite, not (16, 0)"},
-      {"a colour outside", head + "PSET ( 1 +x, 0 +y), 300 \r\n", false, ":3: expected a colour from 0 to 255, not 300"},
+      {"a colour outside", head + "PSET ( 1 +x, 0 +y), 300 \r\n", false,
+       ":3: expected a colour from 0 to 255, not 300"},
       {"a size outside", "SCREEN 13\r\nline (x,y)-( 60 +x, 41 +y), 0 ,bf\r\n", false,
        ":2: expected a size from 1 x 1 to 60 x 42, not 61 x 42"},
       {"a line of another kind", head + "PRINT \"MEOW\"\r\n", false, ":3: expected PSET (N + x, N + y), COLOUR"},
@@ -250,7 +257,8 @@ TEST(CommandLine, PngOfTheSpriteAtEveryScaleWithThePalette) {
   const std::array<Rgb, 256>& palette = defaultPalette256();
   for (const int scale : {1, 3, 64}) {
     SCOPED_TRACE(scale);
-    const Qor qor = scale == 1 ? Qor({"--png", path, picture}) : Qor({"--png", path, picture, "--scale", std::to_string(scale)});
+    const Qor qor =
+        scale == 1 ? Qor({"--png", path, picture}) : Qor({"--png", path, picture, "--scale", std::to_string(scale)});
     EXPECT_EQ(qor.status, 0);
     EXPECT_EQ(qor.err, "");
     EXPECT_FALSE(qor.windowOpened);
@@ -277,9 +285,12 @@ TEST(CommandLine, FormConversionsBetweenEveryTwoForms) {
   const std::string original = folder.file("cat.bas");
   writeFile(original, programText(sprite));
   const std::pair<std::vector<std::string>, SpriteForm> forms[] = {
-      {{"--form", "pset"}, {FormKind::Pset, false}},          {{"--form", "data"}, {FormKind::Data, false}},
-      {{"--form", "rle"}, {FormKind::Rle, false}},            {{"--transparent", "--form", "pset"}, {FormKind::Pset, true}},
-      {{"--form", "data", "--transparent"}, {FormKind::Data, true}}, {{"--form=rle", "--transparent"}, {FormKind::Rle, true}},
+      {{"--form", "pset"}, {FormKind::Pset, false}},
+      {{"--form", "data"}, {FormKind::Data, false}},
+      {{"--form", "rle"}, {FormKind::Rle, false}},
+      {{"--transparent", "--form", "pset"}, {FormKind::Pset, true}},
+      {{"--form", "data", "--transparent"}, {FormKind::Data, true}},
+      {{"--form=rle", "--transparent"}, {FormKind::Rle, true}},
   };
   for (const auto& [from, fromForm] : forms) {
     const std::string in = folder.file("in.bas");
@@ -323,9 +334,11 @@ TEST(CommandLine, FormConversionRefusals) {
   };
   const Case cases[] = {
       {{"--form", "data", broken, folder.file("out.bas")}, 2, "qor: " + broken + ":1: expected SCREEN 13\n"},
-      {{"--form", "data", cat, notes}, 2,
+      {{"--form", "data", cat, notes},
+       2,
        "qor: " + notes + ": holds something other than a sprite program; the program needs another name\n"},
-      {{"--form", "rle", cat, folder.file("no/such/folder/out.bas")}, 1,
+      {{"--form", "rle", cat, folder.file("no/such/folder/out.bas")},
+       1,
        "qor: " + folder.file("no/such/folder/out.bas") + ": No such file or directory\n"},
   };
   for (const Case& c : cases) {
@@ -374,8 +387,9 @@ TEST(CommandLine, NamesWithControlBytesAreQuotedAndEscaped) {
     const std::string out = folder.file("missing/") + c.name;
     const Qor qor({"--png", sprite, out});
     EXPECT_EQ(qor.status, 1);
-    EXPECT_EQ(qor.err, "qor: " + (c.shown.front() == '"' ? "\"" + folder.file("missing/") + c.shown.substr(1)
-                                                          : folder.file("missing/") + c.shown) +
+    EXPECT_EQ(qor.err, "qor: " +
+                           (c.shown.front() == '"' ? "\"" + folder.file("missing/") + c.shown.substr(1)
+                                                   : folder.file("missing/") + c.shown) +
                            ": No such file or directory\n");
   }
 }

@@ -92,12 +92,20 @@ TEST(Dialog, SizeAnswersClampOrAskAgain) {
     int w, h;
   };
   const Case cases[] = {
-      {{"0.5"}, {"1"}, 1, 1},      {{"-7"}, {"2"}, 1, 2},         {{"60.5"}, {"3"}, 60, 3},
-      {{"1000"}, {"4"}, 60, 4},    {{"1.5", "10"}, {"5"}, 10, 5}, {{"59.9", "10"}, {"6"}, 10, 6},
-      {{"abc", "7"}, {"7"}, 7, 7}, {{"8"}, {"43"}, 8, 42},        {{"9"}, {"41.5", "5"}, 9, 5},
-      {{"11"}, {"0.5"}, 11, 1},    {{""}, {"-3"}, 1, 1},
+      {{"0.5"}, {"1"}, 1, 1},
+      {{"-7"}, {"2"}, 1, 2},
+      {{"60.5"}, {"3"}, 60, 3},
+      {{"1000"}, {"4"}, 60, 4},
+      {{"1.5", "10"}, {"5"}, 10, 5},
+      {{"59.9", "10"}, {"6"}, 10, 6},
+      {{"abc", "7"}, {"7"}, 7, 7},
+      {{"8"}, {"43"}, 8, 42},
+      {{"9"}, {"41.5", "5"}, 9, 5},
+      {{"11"}, {"0.5"}, 11, 1},
+      {{""}, {"-3"}, 1, 1},
       // Read as single precision reals, these are whole numbers.
-      {{"10.0000001"}, {"1.00000001"}, 10, 1}, {{"59.99999999"}, {"41.9999999"}, 60, 42},
+      {{"10.0000001"}, {"1.00000001"}, 10, 1},
+      {{"59.99999999"}, {"41.9999999"}, 60, 42},
       {{"9.999999", "9"}, {"1.0000001", "2"}, 9, 2},
   };
   for (const Case& c : cases) {
@@ -174,8 +182,7 @@ TEST(Dialog, EnglishTextsInTheSameRowsAndColours) {
     for (size_t i = expected.size(); i < lines.size(); ++i) EXPECT_EQ(lines[i], "") << "row " << i + 1;
     const std::vector<TextCell>& cells = r.machine.screen.cells();
     ASSERT_EQ(cells.size(), russianCells.size());
-    for (size_t i = 0; i < cells.size(); ++i)
-      EXPECT_EQ(cells[i].colour, russianCells[i].colour) << "cell " << i;
+    for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i].colour, russianCells[i].colour) << "cell " << i;
   }
 }
 
@@ -200,8 +207,10 @@ TEST(Dialog, EnglishAnswersGiveTheSameFile) {
     EXPECT_EQ(reading.sprite.height, 42);
     EXPECT_EQ(reading.sprite.xName, "px");
     EXPECT_EQ(reading.sprite.yName, "py");
-    if (russianFile.empty()) russianFile = readFile(path);
-    else EXPECT_EQ(readFile(path), russianFile);
+    if (russianFile.empty())
+      russianFile = readFile(path);
+    else
+      EXPECT_EQ(readFile(path), russianFile);
   }
 }
 
@@ -213,9 +222,13 @@ TEST(Dialog, HelpExplainsTheQuestionInEnglish) {
     std::string question, answer;
   };
   const Case cases[] = {
-      {0, "Enter X:", "the sprite's width in pixels, 1 to 60: a larger one becomes 60, a smaller one 1, a fraction is asked again"},
-      {1, "Enter Y:", "the sprite's height in pixels, 1 to 42: a larger one becomes 42, a smaller one 1, a fraction is asked again"},
-      {2, "Enter the file name:", "the file the save key writes; empty keeps the name offered (noname.bas unless the command line named one). A name under which no file can be written is asked again"},
+      {0, "Enter X:",
+       "the sprite's width in pixels, 1 to 60: a larger one becomes 60, a smaller one 1, a fraction is asked again"},
+      {1, "Enter Y:",
+       "the sprite's height in pixels, 1 to 42: a larger one becomes 42, a smaller one 1, a fraction is asked again"},
+      {2, "Enter the file name:",
+       "the file the save key writes; empty keeps the name offered (noname.bas unless the command line named one). A "
+       "name under which no file can be written is asked again"},
       {3, "Enter the name of the variable that holds the X coordinate of the sprite's top left corner:",
        "the saved program draws the sprite at the position held in this BASIC variable; empty gives x"},
       {4, "Enter the name of the variable that holds the Y coordinate of the sprite's top left corner:",

@@ -37,8 +37,10 @@ TEST(Import, PngOfASpriteImportsAsTheSameBytes) {
   TempFolder folder;
   const std::string a = folder.file("a.bas"), png = folder.file("a.png"), b = folder.file("b.bas");
   const Sprite sprites[] = {
-      randomSprite(1, 1, "x", "y", 0, 1),          randomSprite(7, 5, "a;y=b", "%41", 16, 2),
-      randomSprite(60, 1, " pos x ", "y=1", 255, 3), randomSprite(1, 42, "\x8F\xAE\xE1", "q%", 248, 4),
+      randomSprite(1, 1, "x", "y", 0, 1),
+      randomSprite(7, 5, "a;y=b", "%41", 16, 2),
+      randomSprite(60, 1, " pos x ", "y=1", 255, 3),
+      randomSprite(1, 42, "\x8F\xAE\xE1", "q%", 248, 4),
       randomSprite(60, 42, "spriteX", "spriteY", 16, 5),
   };
   for (const Sprite& sprite : sprites) {
@@ -83,14 +85,18 @@ TEST(Import, ChoicesOverrideTheTagAndShrinkOrDither) {
   ASSERT_EQ(Qor({"--import", png, b, "--fit"}).status, 0);
   Sprite halved{60, 42, "x", "y", 16, {}};
   for (int y = 0; y < 42; ++y)
-    for (int x = 0; x < 60; ++x) halved.pixels.push_back(static_cast<std::uint8_t>(nearestIndex(oklabOf(defaultPalette256()[large.pixel(x / 2, y / 2)]))));
+    for (int x = 0; x < 60; ++x)
+      halved.pixels.push_back(
+          static_cast<std::uint8_t>(nearestIndex(oklabOf(defaultPalette256()[large.pixel(x / 2, y / 2)]))));
   EXPECT_TRUE(readFile(b) == programText(halved));
   for (const char* way : {"none", "ordered", "diffusion"}) {
     const Qor dithered({"--import", kPictures + "opaque.png", b, "--dither", way});
     EXPECT_EQ(dithered.status, 0) << way << ": " << dithered.err;
     const PictureImport direct = [&] {
       ImportChoices choices;
-      choices.dither = std::string(way) == "none" ? Dither::None : std::string(way) == "ordered" ? Dither::Ordered : Dither::Diffusion;
+      choices.dither = std::string(way) == "none"      ? Dither::None
+                       : std::string(way) == "ordered" ? Dither::Ordered
+                                                       : Dither::Diffusion;
       return spriteOfPicture(readPictureFile(kPictures + "opaque.png").picture, choices);
     }();
     EXPECT_EQ(readFile(b), programText(direct.sprite)) << way;
@@ -133,10 +139,12 @@ TEST(Import, RefusalsWriteNothing) {
   fs::copy_file(kPictures + "picture.png", picture);
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--import", text, out}, "qor: " + text + ": expected a PNG, GIF, BMP, JPEG or WebP picture"},
-      {{"--import", folder.file("none.png"), out}, "qor: " + folder.file("none.png") + ": cannot be read: No such file or directory"},
+      {{"--import", folder.file("none.png"), out},
+       "qor: " + folder.file("none.png") + ": cannot be read: No such file or directory"},
       {{"--import", folder.path.string(), out}, "qor: " + folder.path.string() + ": expected a file, not a folder"},
       {{"--import", big, out}, "qor: " + big + ": expected a whole BMP picture"},
-      {{"--import", picture, picture}, "qor: " + picture + ": is the picture itself; the sprite program needs another name"},
+      {{"--import", picture, picture},
+       "qor: " + picture + ": is the picture itself; the sprite program needs another name"},
   };
   for (const auto& [arguments, first] : cases) {
     const Qor qor(arguments);
@@ -152,13 +160,17 @@ TEST(Import, RefusalsWriteNothing) {
     writeFile(notes, bytes);
     const Qor kept({"--import", picture, notes});
     EXPECT_EQ(kept.status, 2);
-    EXPECT_EQ(kept.err, "qor: " + notes + ": holds something other than a sprite program; the program needs another name\n");
+    EXPECT_EQ(kept.err,
+              "qor: " + notes + ": holds something other than a sprite program; the program needs another name\n");
     EXPECT_EQ(readFile(notes), bytes);
   }
   const Qor unwritable({"--import", picture, folder.file("no/such/folder/out.bas")});
   EXPECT_EQ(unwritable.status, 1);
-  EXPECT_EQ(unwritable.err, "qor: " + picture + ": its transparent pixels stay undrawn: the sprite program takes the pset transparent form\n"
-                            "qor: " + folder.file("no/such/folder/out.bas") + ": No such file or directory\n");
+  EXPECT_EQ(unwritable.err,
+            "qor: " + picture +
+                ": its transparent pixels stay undrawn: the sprite program takes the pset transparent form\n"
+                "qor: " +
+                folder.file("no/such/folder/out.bas") + ": No such file or directory\n");
 }
 
 // A coin of a sprite: a disc of orange shades with a dark rim; outside it the pixels
@@ -225,8 +237,13 @@ TEST(Import, RealShapedPicturesKeepTheirTransparency) {
     std::vector<bool> drawn;
     for (size_t i = 0; i < pixels.rgba.size(); i += 4) drawn.push_back(pixels.rgba[i + 3] >= 128);
     const bool transparent = std::find(drawn.begin(), drawn.end(), false) != drawn.end();
-    EXPECT_EQ(transparent, picture.name.find("opaque") == std::string::npos && picture.name.find("jpg") == std::string::npos);
-    EXPECT_EQ(import.err, transparent ? "qor: " + file + ": its transparent pixels stay undrawn: the sprite program takes the pset transparent form\n" : "");
+    EXPECT_EQ(transparent,
+              picture.name.find("opaque") == std::string::npos && picture.name.find("jpg") == std::string::npos);
+    EXPECT_EQ(import.err,
+              transparent
+                  ? "qor: " + file +
+                        ": its transparent pixels stay undrawn: the sprite program takes the pset transparent form\n"
+                  : "");
     const SpriteReading sprite = readSprite(readFile(out));
     ASSERT_TRUE(sprite.ok()) << sprite.fault;
     EXPECT_EQ(sprite.form, (SpriteForm{FormKind::Pset, transparent}));
@@ -266,8 +283,10 @@ TEST(OpenPicture, OpensInTheEditorAndSavesAsTheBasFile) {
   const Qor qor({picture}, keys);
   EXPECT_TRUE(qor.windowOpened);
   EXPECT_EQ(qor.status, kScriptEnded);
-  EXPECT_EQ(qor.err, "qor: " + picture + ": its transparent pixels stay undrawn: the sprite program takes the pset transparent form\n");
-  EXPECT_EQ(readFile(program), formText(spriteOfPicture(readPictureFile(picture).picture, {}).sprite, {FormKind::Pset, true}));
+  EXPECT_EQ(qor.err, "qor: " + picture +
+                         ": its transparent pixels stay undrawn: the sprite program takes the pset transparent form\n");
+  EXPECT_EQ(readFile(program),
+            formText(spriteOfPicture(readPictureFile(picture).picture, {}).sprite, {FormKind::Pset, true}));
   // Now that cat.bas is there, the picture is not opened over it.
   const Qor again({picture}, keys);
   EXPECT_EQ(again.status, 2);
@@ -296,7 +315,8 @@ TEST(OpenPicture, ASaveNeverReplacesAFileThatIsNoSpriteProgram) {
     r.keys.mark([&] {
       EXPECT_EQ(glyphsAt(r.machine.screen, 22, 33, 6, 40), "FAILED");
       EXPECT_EQ(readFile(program), "notes\n");
-      EXPECT_NE(r.keys.title().find("holds something other than a sprite program"), std::string::npos) << r.keys.title();
+      EXPECT_NE(r.keys.title().find("holds something other than a sprite program"), std::string::npos)
+          << r.keys.title();
       ++refusals;
     });
   }
@@ -304,7 +324,8 @@ TEST(OpenPicture, ASaveNeverReplacesAFileThatIsNoSpriteProgram) {
   r.keys.key("s");
   bool saved = false;
   r.keys.mark([&] {
-    EXPECT_EQ(readFile(program), formText(spriteOfPicture(readPictureFile(picture).picture, {}).sprite, {FormKind::Pset, true}));
+    EXPECT_EQ(readFile(program),
+              formText(spriteOfPicture(readPictureFile(picture).picture, {}).sprite, {FormKind::Pset, true}));
     saved = true;
   });
   EXPECT_EQ(r.start(), kScriptEnded);
@@ -324,11 +345,14 @@ TEST(OpenPicture, TakesTheImportsOptions) {
   keys.key("s");
   const Qor refused({picture}, keys);
   EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.err, "qor: " + picture + ": expected a picture of at most 60 x 42 pixels, not 24 x 48 (--fit shrinks it)\n");
+  EXPECT_EQ(refused.err,
+            "qor: " + picture + ": expected a picture of at most 60 x 42 pixels, not 24 x 48 (--fit shrinks it)\n");
   EXPECT_FALSE(refused.windowOpened);
   const Qor opened({picture, "--fit", "--form", "data", "--names", "u,v", "--dither", "ordered"}, keys);
   EXPECT_EQ(opened.status, kScriptEnded) << opened.err;
-  ASSERT_EQ(Qor({"--import", picture, imported, "--fit", "--form", "data", "--names", "u,v", "--dither", "ordered"}).status, 0);
+  ASSERT_EQ(
+      Qor({"--import", picture, imported, "--fit", "--form", "data", "--names", "u,v", "--dither", "ordered"}).status,
+      0);
   EXPECT_EQ(readFile(program), readFile(imported));
   EXPECT_EQ(readSprite(readFile(program)).form, (SpriteForm{FormKind::Data, false}));
   fs::remove(program);
@@ -338,7 +362,8 @@ TEST(OpenPicture, TakesTheImportsOptions) {
   // The options need a picture; a sprite program is not one.
   const Qor wrong({program, "--dither", "diffusion"}, keys);
   EXPECT_EQ(wrong.status, 2);
-  EXPECT_EQ(wrong.err, "qor: --dither goes with --import or a picture to open, and " + program + " is not a picture\nTry qor --help for more.\n");
+  EXPECT_EQ(wrong.err, "qor: --dither goes with --import or a picture to open, and " + program +
+                           " is not a picture\nTry qor --help for more.\n");
   EXPECT_FALSE(wrong.windowOpened);
 }
 
@@ -347,22 +372,24 @@ TEST(OpenPicture, TakesTheImportsOptions) {
 TEST(OpenPicture, TooLargeIsRefusedFromTheHeader) {
   TempFolder folder;
   std::string png = pngOfPicture(coin({0, 0, 0}, 0));
-  png = png.substr(0, 33);  // the signature and IHDR
+  png = png.substr(0, 33);                                                                  // the signature and IHDR
   for (const int at : {16, 20}) png[at + 2] = 0x0F, png[at + 3] = static_cast<char>(0xA0);  // 4000
   const std::string picture = folder.file("huge.png");
   writeFile(picture, png);
   for (const bool import : {true, false}) {
     const Qor qor = import ? Qor({"--import", picture, folder.file("out.bas")}) : Qor({picture});
     EXPECT_EQ(qor.status, 2);
-    EXPECT_EQ(qor.err, "qor: " + picture + ": expected a picture of at most 60 x 42 pixels, not 4000 x 4000 (--fit shrinks it)\n");
+    EXPECT_EQ(qor.err, "qor: " + picture +
+                           ": expected a picture of at most 60 x 42 pixels, not 4000 x 4000 (--fit shrinks it)\n");
   }
-  EXPECT_EQ(Qor({"--import", picture, folder.file("out.bas"), "--fit"}).err.find("expected a whole PNG picture"), 5 + picture.size() + 2);
+  EXPECT_EQ(Qor({"--import", picture, folder.file("out.bas"), "--fit"}).err.find("expected a whole PNG picture"),
+            5 + picture.size() + 2);
 }
 
 TEST(OpenPicture, SpriteFileNames) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"cat.png", "cat.bas"}, {"dir/cat.gif", "dir/cat.bas"}, {"a.b/cat", "a.b/cat.bas"},
-      {".hidden", ".hidden.bas"}, {"cat.tar.png", "cat.tar.bas"}, {"cat.bas", "cat.bas"}};
+  const std::pair<std::string, std::string> cases[] = {{"cat.png", "cat.bas"},         {"dir/cat.gif", "dir/cat.bas"},
+                                                       {"a.b/cat", "a.b/cat.bas"},     {".hidden", ".hidden.bas"},
+                                                       {"cat.tar.png", "cat.tar.bas"}, {"cat.bas", "cat.bas"}};
   for (const auto& [picture, program] : cases) EXPECT_EQ(spriteFileNameOf(picture), program);
 }
 

@@ -29,7 +29,9 @@ TEST(KeysHelp, EditorScreenComesBackPixelForPixel) {
       {"a keypad arrow returns", [](HeadlessBackend& k) { k.keys("+++l "); },
        [](HeadlessBackend& k) { k.keypad(kTrapRight); }},
       {"a press returns", [](HeadlessBackend& k) { k.keys("++"); },
-       [](HeadlessBackend& k) { k.pointer(PointerEvent::Action::Press, 10, 10).pointer(PointerEvent::Action::Release, 10, 10); }},
+       [](HeadlessBackend& k) {
+         k.pointer(PointerEvent::Action::Press, 10, 10).pointer(PointerEvent::Action::Release, 10, 10);
+       }},
       {"in rectangle mode", [](HeadlessBackend& k) { k.keys("+++rll"); }, [](HeadlessBackend& k) { k.key(" "); }},
   };
   for (const Case& c : cases) {

@@ -72,9 +72,13 @@ TEST(OpenFile, SavedAgainUnchangedGivesTheSameBytes) {
     std::string x, y;
   };
   std::mt19937 random(11);
-  const Size sizes[] = {{1, 1}, {60, 42}, {1, 42}, {60, 1}, {23, 17}, {std::uniform_int_distribution(1, 60)(random), 9}};
-  const Names names[] = {{"x", "y"},      {"a b", "x+10"}, {"123", std::string(255, 'n')},
-                         {"p,q", ",r"},   {"\x8a\xae\xe2", "\x8f\xe1"}};  // "Кот", "Пс" in code page 866
+  const Size sizes[] = {{1, 1},  {60, 42}, {1, 42},
+                        {60, 1}, {23, 17}, {std::uniform_int_distribution(1, 60)(random), 9}};
+  const Names names[] = {{"x", "y"},
+                         {"a b", "x+10"},
+                         {"123", std::string(255, 'n')},
+                         {"p,q", ",r"},
+                         {"\x8a\xae\xe2", "\x8f\xe1"}};  // "Кот", "Пс" in code page 866
   int index = 0;
   for (const Size size : sizes) {
     const FreshRun fresh(size.width, size.height);
@@ -152,19 +156,21 @@ TEST(OpenFile, MissingFileIsTheDialogsDefaultName) {
   };
   struct Case {
     const char* what;
-    std::string given;                    // the file of qor FILE
+    std::string given;                                                       // the file of qor FILE
     std::function<void(HeadlessBackend&, const std::string& given)> answer;  // the file question's keys
-    std::string saved;                    // the file the save writes
-    bool typed;                           // the field showed the name typed
+    std::string saved;                                                       // the file the save writes
+    bool typed;                                                              // the field showed the name typed
   };
   const std::string other = folder.file("other.bas");
   const Case cases[] = {
       {"Enter", folder.file("new.bas"), [](HeadlessBackend& keys, const std::string&) { keys.answer(""); },
        folder.file("new.bas"), true},
-      {"edited", folder.file("unused.bas"), [&](HeadlessBackend& keys, const std::string& given) {
+      {"edited", folder.file("unused.bas"),
+       [&](HeadlessBackend& keys, const std::string& given) {
          for (size_t i = 0; i < given.size(); ++i) keys.key(keys::kBackspace);
          keys.answer(other);
-       }, other, true},
+       },
+       other, true},
       {"a comma", folder.file("a,b.bas"), [](HeadlessBackend& keys, const std::string&) { keys.answer(""); },
        folder.file("a,b.bas"), false},
   };
@@ -200,10 +206,17 @@ TEST(OpenFile, BytesFromElsewhereOpenUnderTheirName) {
       {"new.bas", sprite, "", "new.bas"},
       {"kept.bas", sprite, "", "kept.bas"},
       {"photo.png", picture, "", "photo.bas"},
-      {"kept.png", picture, "kept.bas exists: open it with qor kept.bas, or import to another name with qor --import kept.png OTHER.bas", ""},
-      {"kept.bas", picture, "kept.bas exists: open it with qor kept.bas, or import to another name with qor --import kept.bas OTHER.bas", ""},
-      {"drawn.bas", picture, "drawn.bas exists: open it with qor drawn.bas, or import to another name with qor --import drawn.bas OTHER.bas", ""},
-      {"junk.bas", std::string("\x00\x01\x02", 3), "junk.bas: expected a sprite program or a PNG, GIF, BMP, JPEG or WebP picture", ""},
+      {"kept.png", picture,
+       "kept.bas exists: open it with qor kept.bas, or import to another name with qor --import kept.png OTHER.bas",
+       ""},
+      {"kept.bas", picture,
+       "kept.bas exists: open it with qor kept.bas, or import to another name with qor --import kept.bas OTHER.bas",
+       ""},
+      {"drawn.bas", picture,
+       "drawn.bas exists: open it with qor drawn.bas, or import to another name with qor --import drawn.bas OTHER.bas",
+       ""},
+      {"junk.bas", std::string("\x00\x01\x02", 3),
+       "junk.bas: expected a sprite program or a PNG, GIF, BMP, JPEG or WebP picture", ""},
       {"\xe7\x8c\xab.bas", sprite, "\xe7\x8c\xab.bas: expected a file name of code page 866 letters", ""},
   };
   const std::filesystem::path home = std::filesystem::current_path();

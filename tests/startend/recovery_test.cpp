@@ -28,8 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCat =
-    "SCREEN 13\r\nline (x,y)-( 3 +x, 2 +y), 0 ,bf\r\nPSET ( 3 +x, 0 +y), 12 \r\n";
+const std::string kCat = "SCREEN 13\r\nline (x,y)-( 3 +x, 2 +y), 0 ,bf\r\nPSET ( 3 +x, 0 +y), 12 \r\n";
 
 // A journal of the first form, as runs wrote them before the journal held the sprite
 // itself: the head, then the sprite program.
@@ -58,9 +57,7 @@ struct RecoveryScene {
   }
   std::string target() const { return fs::canonical(folder.path).string() + "/cat.bas"; }
   fs::path recovery() const { return state.path / "qor" / "recovery"; }
-  std::vector<fs::path> journals() const {
-    return journalsIn(recovery());
-  }
+  std::vector<fs::path> journals() const { return journalsIn(recovery()); }
   // A journal as an ended run of cat.bas would leave it.
   fs::path plantJournal(const std::string& text) const {
     std::string problem;
@@ -88,7 +85,8 @@ TEST(Recovery, NextStartTellsAndRecoverGivesItBack) {
   EXPECT_TRUE(next.windowOpened);
   EXPECT_EQ(next.status, kScriptEnded);
   EXPECT_EQ(next.err.rfind("qor: cat.bas has unsaved changes from a run that ended unexpectedly (", 0), 0u) << next.err;
-  EXPECT_NE(next.err.find("); qor --recover cat.bas opens them, qor --discard cat.bas drops them\n"), std::string::npos);
+  EXPECT_NE(next.err.find("); qor --recover cat.bas opens them, qor --discard cat.bas drops them\n"),
+            std::string::npos);
   EXPECT_EQ(scene.journals().size(), 1u) << "left alone";
 
   const Qor list({"--recover"});
@@ -190,8 +188,10 @@ TEST(Recovery, BadJournalsAreRefused) {
     return text.replace(text.find(from), from.size(), to);
   };
   const Case cases[] = {
-      {"empty", [](const std::string&) { return std::string(); }, ": expected a QOR recovery journal, not an empty file"},
-      {"foreign", [](const std::string&) { return std::string("10 PRINT \"HELLO\"\n"); }, ":1: expected QOR recovery journal"},
+      {"empty", [](const std::string&) { return std::string(); },
+       ": expected a QOR recovery journal, not an empty file"},
+      {"foreign", [](const std::string&) { return std::string("10 PRINT \"HELLO\"\n"); },
+       ":1: expected QOR recovery journal"},
       {"truncated head", [](const std::string& t) { return catJournal(t).substr(0, 30); }, ":2: expected target:"},
       {"no record of the file", [&](const std::string& t) { return altered(catJournal(t), "file: none", "file: 12"); },
        ":4: expected file:"},
@@ -199,21 +199,28 @@ TEST(Recovery, BadJournalsAreRefused) {
        ":5: expected sprite:"},
       {"a name longer than told", [&](const std::string& t) { return altered(catJournal(t), "x: 1 x", "x: 2 x"); },
        ":6: expected x:"},
-      {"a pixel not in hexadecimal", [&](const std::string& t) { return altered(catJournal(t), "0000000c", "0000000g"); },
+      {"a pixel not in hexadecimal",
+       [&](const std::string& t) { return altered(catJournal(t), "0000000c", "0000000g"); },
        ":8: expected a row of 4 pixels"},
-      {"a row short", [](const std::string& t) {
+      {"a row short",
+       [](const std::string& t) {
          const std::string text = catJournal(t);
          return text.substr(0, text.size() - 3) + "\n";
-       }, ":10: expected a row of 4 pixels"},
-      {"truncated program of the first form", [](const std::string& t) {
+       },
+       ":10: expected a row of 4 pixels"},
+      {"truncated program of the first form",
+       [](const std::string& t) {
          const std::string text = firstFormJournal(t, 1, kCat);
          return text.substr(0, text.size() - 8);
-       }, ":7: expected"},
-      {"corrupted program of the first form", [](const std::string& t) {
+       },
+       ":7: expected"},
+      {"corrupted program of the first form",
+       [](const std::string& t) {
          std::string text = firstFormJournal(t, 1, kCat);
          text[text.find("PSET")] = 'Q';
          return text;
-       }, ":7: expected"},
+       },
+       ":7: expected"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -253,7 +260,9 @@ TEST(Recovery, MessagesQuoteTheFileName) {
       {"the list", {"--recover"}, false, "\"" + fs::canonical(scene.folder.path).string() + "/a\\x1b[2Jb\\nc.bas\"  "},
       {"nothing to discard", {"--discard", "x\ny.bas"}, true, "qor: \"x\\ny.bas\": no unsaved changes"},
       {"nothing to recover", {"--recover", "x\ny.bas"}, true, "qor: \"x\\ny.bas\": no unsaved changes"},
-      {"a picture's sprite file there", {"p\x1b[2J.png"}, true,
+      {"a picture's sprite file there",
+       {"p\x1b[2J.png"},
+       true,
        "qor: \"p\\x1b[2J.bas\" exists: open it with qor \"p\\x1b[2J.bas\", or import to another name with qor --import "
        "\"p\\x1b[2J.png\" OTHER.bas"},
   };
@@ -281,7 +290,8 @@ TEST(Recovery, RemovedLockFileLeavesTheJournalToItsRun) {
   first.keys.mark([&] {
     ASSERT_EQ(scene.journals().size(), 1u);
     ASSERT_TRUE(fs::remove(lock));
-    EXPECT_EQ(Qor({"cat.bas"}).err, "qor: cat.bas is being edited by another QOR (pid " + std::to_string(::getpid()) + ")\n");
+    EXPECT_EQ(Qor({"cat.bas"}).err,
+              "qor: cat.bas is being edited by another QOR (pid " + std::to_string(::getpid()) + ")\n");
     EXPECT_EQ(Qor({"--discard", "cat.bas"}).status, 2);
     EXPECT_EQ(Qor({"--recover"}).out, "no unsaved changes to recover\n");
     EXPECT_EQ(scene.journals().size(), 1u) << "the live run's journal stays";
@@ -335,7 +345,8 @@ TEST(Recovery, LargeSpriteJournalIsSmallAndRecovers) {
   sprite.yName = std::string(255, 'w');
   sprite.background = 3;
   std::mt19937 random(7);
-  for (int i = 0; i < sprite.width * sprite.height; ++i) sprite.pixels.push_back(static_cast<std::uint8_t>(random() % 256));
+  for (int i = 0; i < sprite.width * sprite.height; ++i)
+    sprite.pixels.push_back(static_cast<std::uint8_t>(random() % 256));
   writeFile("big.bas", programText(sprite));
   HeadlessBackend painting;
   painting.idle(1).keys("++ ").idle(60);
@@ -399,14 +410,15 @@ TEST(Recovery, NewerFileIsToldBeforeItIsReplaced) {
   const Case cases[] = {
       {"saved again", false, [&](const fs::path&) { writeFile("cat.bas", newer); }, true},
       {"left alone", false, [](const fs::path&) {}, false},
-      {"touched only", false, [&](const fs::path&) { setTime("cat.bas", fs::file_time_type::clock::now() + std::chrono::hours(1)); }, false},
+      {"touched only", false,
+       [&](const fs::path&) { setTime("cat.bas", fs::file_time_type::clock::now() + std::chrono::hours(1)); }, false},
       {"deleted", false, [](const fs::path&) { fs::remove("cat.bas"); }, false},
-      {"first form, modified after", true, [&](const fs::path& journal) {
-         setTime("cat.bas", fs::last_write_time(journal) + std::chrono::hours(1));
-       }, true},
-      {"first form, modified before", true, [&](const fs::path& journal) {
-         setTime("cat.bas", fs::last_write_time(journal) - std::chrono::hours(1));
-       }, false},
+      {"first form, modified after", true,
+       [&](const fs::path& journal) { setTime("cat.bas", fs::last_write_time(journal) + std::chrono::hours(1)); },
+       true},
+      {"first form, modified before", true,
+       [&](const fs::path& journal) { setTime("cat.bas", fs::last_write_time(journal) - std::chrono::hours(1)); },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -432,9 +444,11 @@ TEST(Recovery, NewerFileIsToldBeforeItIsReplaced) {
     r.keys.idle(1).key("s").idle(1);
     r.keys.mark([&] {
       if (c.newer) {
-        EXPECT_EQ(r.keys.title().find("QOR - cat.bas * - not saved: cat.bas was saved after these changes ("), 0u) << r.keys.title();
+        EXPECT_EQ(r.keys.title().find("QOR - cat.bas * - not saved: cat.bas was saved after these changes ("), 0u)
+            << r.keys.title();
         EXPECT_NE(r.keys.title().find("); s again replaces it"), std::string::npos) << r.keys.title();
-        EXPECT_EQ(glyphsAt(r.machine.screen, layout::kSaveLabel.row, layout::kSaveLabel.column, 6, layout::kMarkColour), "FAILED");
+        EXPECT_EQ(glyphsAt(r.machine.screen, layout::kSaveLabel.row, layout::kSaveLabel.column, 6, layout::kMarkColour),
+                  "FAILED");
         EXPECT_EQ(readFile("cat.bas"), before) << "the newer file stays";
       } else {
         EXPECT_EQ(r.keys.title(), "QOR - cat.bas");
@@ -548,8 +562,8 @@ TEST(RecoveryScreen, PlainStartListsEveryFile) {
   const Case cases[] = {
       {"R on the first", [](HeadlessBackend& keys) { keys.key("R"); }, dogPath},
       {"down, R", [](HeadlessBackend& keys) { keys.key(keys::kDown).idle(1).key("R"); }, scene.target()},
-      {"keypad down, up, R", [](HeadlessBackend& keys) { keys.keypad(kTrapDown).idle(1).key(keys::kUp).idle(1).key("R"); },
-       dogPath},
+      {"keypad down, up, R",
+       [](HeadlessBackend& keys) { keys.keypad(kTrapDown).idle(1).key(keys::kUp).idle(1).key("R"); }, dogPath},
       {"another key", [](HeadlessBackend& keys) { keys.key("7"); }, ""},
   };
   for (const Case& c : cases) {
@@ -603,7 +617,6 @@ TEST(Recovery, AnotherUsersJournalIsRefusedAsRoot) {
   EXPECT_EQ(readFile("cat.bas"), kCat);
 }
 
-
 // Root with another user's HOME (as sudo keeps it) makes nothing in that user's
 // folders, nor through a link of theirs, nor through its own link into a folder of
 // theirs: it keeps no journal and says so once.
@@ -617,21 +630,27 @@ TEST(Recovery, NoFolderInAnotherUsersHomeAsRoot) {
     const char* says;
   };
   const Case cases[] = {
-      {"their home", [](const fs::path& home, const fs::path&) {
+      {"their home",
+       [](const fs::path& home, const fs::path&) {
          EXPECT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
          return home;
-       }, " belongs to another user"},
-      {"their link", [](const fs::path& home, const fs::path& theirs) {
+       },
+       " belongs to another user"},
+      {"their link",
+       [](const fs::path& home, const fs::path& theirs) {
          fs::create_directories(home / ".local/state");
          fs::create_directory_symlink(theirs, home / ".local/state/qor");
          EXPECT_EQ(::lchown((home / ".local/state/qor").c_str(), kNobody, kNobody), 0);
          return home / ".local/state/qor";
-       }, " is a link of another user's"},
-      {"root's link into their folder", [](const fs::path& home, const fs::path& theirs) {
+       },
+       " is a link of another user's"},
+      {"root's link into their folder",
+       [](const fs::path& home, const fs::path& theirs) {
          fs::create_directories(home / ".local/state");
          fs::create_directory_symlink(theirs, home / ".local/state/qor");
          return home / ".local/state/qor";
-       }, " belongs to another user"},
+       },
+       " belongs to another user"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -24,12 +24,16 @@ class ScopedVariable {
  public:
   ScopedVariable(const char* name, const char* value) : name_(name) {
     if (const char* before = std::getenv(name)) before_ = before;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~ScopedVariable() {
-    if (before_) ::setenv(name_, before_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (before_)
+      ::setenv(name_, before_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -77,19 +81,25 @@ TEST(Settings, FilesAndWhatTheyGive) {
       {"arrow-keys\n", false, ru, ":1: expected KEY = VALUE, not arrow-keys\n"},
       {"= yes\n", false, ru, ":1: expected KEY = VALUE, not = yes\n"},
       {"language = en\nlanguage = ru\n", false, en, ":2: language is set on line 1 already\n"},
-      {std::string("\x7f" "ELF\x01\n", 6) + "arrow-keys = yes\n", true, ru,
-       ":1: expected KEY = VALUE, not \"\\x7fELF\\x01\"\n"},
+      {std::string("\x7f"
+                   "ELF\x01\n",
+                   6) +
+           "arrow-keys = yes\n",
+       true, ru, ":1: expected KEY = VALUE, not \"\\x7fELF\\x01\"\n"},
       {"/", false, ru, ": expected a file, not a folder; the settings are left at their defaults\n"},
       {"view = zoomed\n", false, ru, "", true},
       {"view = whole\n", false, ru, ""},
-      {"view = Zoomed\nview = zoomed\n", false, ru, ":1: view takes zoomed or whole, not Zoomed\n:2: view is set on line 1 already\n"},
+      {"view = Zoomed\nview = zoomed\n", false, ru,
+       ":1: view takes zoomed or whole, not Zoomed\n:2: view is set on line 1 already\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.contents));
     TempFolder folder;
     const std::string path = folder.file("settings");
-    if (c.contents == "/") std::filesystem::create_directory(path);
-    else writeFile(path, c.contents);
+    if (c.contents == "/")
+      std::filesystem::create_directory(path);
+    else
+      writeFile(path, c.contents);
     const Reading reading = read(path);
     EXPECT_EQ(reading.settings.arrowKeys, c.arrowKeys);
     EXPECT_EQ(reading.settings.language, c.language);
@@ -118,7 +128,8 @@ TEST(Settings, UnreadableFileAsOrdinaryUser) {
   ::chmod(path.c_str(), 0);
   const Reading reading = read(path);
   EXPECT_EQ(reading.settings.language, Language::Russian);
-  EXPECT_EQ(reading.err, "qor: " + path + ": cannot be read: Permission denied; the settings are left at their defaults\n");
+  EXPECT_EQ(reading.err,
+            "qor: " + path + ": cannot be read: Permission denied; the settings are left at their defaults\n");
 }
 
 TEST(Settings, PathFromTheEnvironment) {
@@ -181,7 +192,8 @@ TEST(Settings, OptionWinsOverTheFile) {
     EXPECT_EQ(textAt(qor.waits.front(), 2, 1, static_cast<int>(prompt.size())), prompt);
     EXPECT_EQ(std::any_of(qor.views.begin(), qor.views.end(), [](const auto& view) { return view.has_value(); }),
               c.zoomed);
-    EXPECT_EQ(reading.sprite.pixels, (c.arrowsMove ? std::vector<std::uint8_t>{0, 1} : std::vector<std::uint8_t>{1, 0}));
+    EXPECT_EQ(reading.sprite.pixels,
+              (c.arrowsMove ? std::vector<std::uint8_t>{0, 1} : std::vector<std::uint8_t>{1, 0}));
   }
 }
 

@@ -60,8 +60,8 @@ TEST(Waits, EveryWaitReturnsToTheHostAndTakesWhatComesMeanwhile) {
   };
   const auto editor = [](HeadlessBackend& keys) { openEditor(keys, 8, 8, "waits.bas"); };
   const Case cases[] = {
-      {"the dialog's line input", [](HeadlessBackend&) {}, std::string(dialog_texts::kWidthPrompt.substr(0, 9)), 7,
-       "9", kScriptEnded},
+      {"the dialog's line input", [](HeadlessBackend&) {}, std::string(dialog_texts::kWidthPrompt.substr(0, 9)), 7, "9",
+       kScriptEnded},
       {"the dialog's key", [](HeadlessBackend& keys) { keys.answer("8").answer("8").answer("").answer("").answer(""); },
        std::string(dialog_texts::kPressAnyKey), 7, "a", kScriptEnded},
       {"the help over the dialog", [](HeadlessBackend& keys) { keys.key(keys::kF1); }, "F1", -1, " ", kScriptEnded},

@@ -1,7 +1,8 @@
 // qor_scenario: runs a scenario on the headless backend and tells whether a capture of
 // the real window shows the same screen.
 //
-//   qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--caret-screen OUT.ppm] [--compare CAPTURE.ppm]
+//   qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--caret-screen OUT.ppm] [--compare
+//   CAPTURE.ppm]
 //                [--arrow-keys] [--lang en|ru]
 //
 // The run's working folder is DIR (so that the file a save writes lands there), or a
@@ -72,7 +73,8 @@ Options parse(int argc, char** argv) {
   }
   if (options.scenario.empty())
     throw std::runtime_error(
-        "usage: qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--caret-screen OUT.ppm] [--compare CAPTURE.ppm] [--arrow-keys] [--lang en|ru]");
+        "usage: qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--caret-screen OUT.ppm] "
+        "[--compare CAPTURE.ppm] [--arrow-keys] [--lang en|ru]");
   return options;
 }
 

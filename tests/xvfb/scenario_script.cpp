@@ -75,9 +75,10 @@ std::optional<Press> modifiedPress(std::string name) {
   }
   if (!held.ctrl && !held.alt && !held.super) return std::nullopt;
   static const std::map<std::string, std::string> codes = {
-      {"equal", "Equal"}, {"minus", "Minus"}, {"period", "Period"}, {"comma", "Comma"}, {"space", "Space"},
-      {"Pause", "Pause"}, {"Left", "ArrowLeft"}, {"Right", "ArrowRight"}, {"Up", "ArrowUp"}, {"Down", "ArrowDown"},
-      {"KP_Left", "Numpad4"}, {"KP_Right", "Numpad6"}, {"KP_Up", "Numpad8"}, {"KP_Down", "Numpad2"}};
+      {"equal", "Equal"},   {"minus", "Minus"},    {"period", "Period"},   {"comma", "Comma"},
+      {"space", "Space"},   {"Pause", "Pause"},    {"Left", "ArrowLeft"},  {"Right", "ArrowRight"},
+      {"Up", "ArrowUp"},    {"Down", "ArrowDown"}, {"KP_Left", "Numpad4"}, {"KP_Right", "Numpad6"},
+      {"KP_Up", "Numpad8"}, {"KP_Down", "Numpad2"}};
   std::string code;
   if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') code = std::string("Key") + static_cast<char>(name[0] - 32);
   if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') code = "Digit" + name;

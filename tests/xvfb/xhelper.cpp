@@ -295,8 +295,9 @@ int main(int argc, char** argv) {
   if (command == "latency" && argc >= 7) {
     const std::vector<std::string> keys(argv + 6, argv + argc);
     const Window window = windowOf(argv[2]);
-    status = latency(display, window, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
-                     [&](int i) { sendKey(display, window, keys[static_cast<size_t>(i) % keys.size()]); }, "key");
+    status = latency(
+        display, window, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+        [&](int i) { sendKey(display, window, keys[static_cast<size_t>(i) % keys.size()]); }, "key");
   }
   if (command == "press-latency" && argc == 8) {
     const Window window = windowOf(argv[2]);
@@ -305,11 +306,13 @@ int main(int argc, char** argv) {
     XWarpPointer(display, None, window, 0, 0, 0, 0, px, py);
     XSync(display, False);
     pause(200 * kMillion);
-    status = latency(display, window, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[7]),
-                     [&](int i) { sendButton(display, window, i % 2 == 0 ? Button1 : Button3, px, py); }, "press");
+    status = latency(
+        display, window, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[7]),
+        [&](int i) { sendButton(display, window, i % 2 == 0 ? Button1 : Button3, px, py); }, "press");
   }
   if (command == "sweep" && (argc == 6 || argc == 7))
-    status = sweep(display, windowOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5], argc == 7 ? argv[6] : "");
+    status =
+        sweep(display, windowOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5], argc == 7 ? argv[6] : "");
   if (status < 0) fail("unknown command or wrong arguments: " + command);
   XCloseDisplay(display);
   return status;

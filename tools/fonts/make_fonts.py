@@ -257,6 +257,7 @@ def write_table(path, header_lines, var_name, row_count, glyphs):
     out.append("")
     out.append("namespace qor::font {")
     out.append("")
+    out.append("// clang-format off")
     out.append(
         f"const std::array<std::array<std::uint8_t, {row_count}>, {len(glyphs)}> {var_name} = {{{{"
     )
@@ -264,6 +265,7 @@ def write_table(path, header_lines, var_name, row_count, glyphs):
         body = ", ".join(f"0x{b:02X}" for b in rows)
         out.append(f"    {{{{{body}}}}},  // {comment}")
     out.append("}};")
+    out.append("// clang-format on")
     out.append("")
     out.append("}  // namespace qor::font")
     out.append("")

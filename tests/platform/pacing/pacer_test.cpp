@@ -64,10 +64,10 @@ TEST(Pacer, FramesKeepASteadyBeat) {
     Millis wait;
   };
   const Idle idles[] = {
-      {0, Pace::NextFrame, kFrame},                      // the first frame is due a frame from the start
-      {kFrame + 2, Pace::InMotion, kFrame - 2},          // a pass of 2 ms
-      {2 * kFrame + 5, Pace::InMotion, kFrame - 5},      // one of 5 ms
-      {2 * kFrame + 9, Pace::NextFrame, kFrame - 9},     // a frame's wait that input ended early
+      {0, Pace::NextFrame, kFrame},                   // the first frame is due a frame from the start
+      {kFrame + 2, Pace::InMotion, kFrame - 2},       // a pass of 2 ms
+      {2 * kFrame + 5, Pace::InMotion, kFrame - 5},   // one of 5 ms
+      {2 * kFrame + 9, Pace::NextFrame, kFrame - 9},  // a frame's wait that input ended early
       {3 * kFrame, Pace::InMotion, kFrame},
       {4 * kFrame - 0.5, Pace::InMotion, kFrame + 0.5},  // a wait that ended just before its frame
       {10 * kFrame, Pace::InMotion, kFrame},             // fallen behind: the beat starts again

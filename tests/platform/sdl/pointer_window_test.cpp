@@ -119,8 +119,8 @@ TEST(PointerWindow, MouseButtonsComeWithTheModifiersHeld) {
       {"middle", SDL_BUTTON_MIDDLE, SDL_BUTTON_MMASK, KMOD_NONE, false, true, false, false},
       {"Shift+left", SDL_BUTTON_LEFT, SDL_BUTTON_LMASK, KMOD_LSHIFT, false, false, true, false},
       {"Ctrl+left", SDL_BUTTON_LEFT, SDL_BUTTON_LMASK, KMOD_RCTRL, false, false, false, true},
-      {"Ctrl+Shift+middle", SDL_BUTTON_MIDDLE, SDL_BUTTON_MMASK, SDL_Keymod(KMOD_LCTRL | KMOD_RSHIFT), false, true, true,
-       true},
+      {"Ctrl+Shift+middle", SDL_BUTTON_MIDDLE, SDL_BUTTON_MMASK, SDL_Keymod(KMOD_LCTRL | KMOD_RSHIFT), false, true,
+       true, true},
   };
   for (const Case& c : cases) {
     SDL_SetModState(c.held);

@@ -31,7 +31,7 @@ struct Case {
   SDL_Scancode code;
   SDL_Keycode sym;
   Uint16 mod;
-  const char* typed;  // the text the window sends after the key event, or nullptr
+  const char* typed;              // the text the window sends after the key event, or nullptr
   std::vector<std::string> keys;  // the presses filed
 };
 

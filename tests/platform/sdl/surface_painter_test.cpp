@@ -65,7 +65,8 @@ TileChanges changesBetween(const Picture& before, const Picture& after) {
   changes.reset(after.width, after.height, false);
   for (int y = 0; y < after.height; ++y)
     for (int x = 0; x < after.width; ++x)
-      if (before.pixels[static_cast<size_t>(y * after.width + x)] != after.pixels[static_cast<size_t>(y * after.width + x)])
+      if (before.pixels[static_cast<size_t>(y * after.width + x)] !=
+          after.pixels[static_cast<size_t>(y * after.width + x)])
         changes.mark(x / TileChanges::kTile, y / TileChanges::kTile);
   return changes;
 }
@@ -99,7 +100,8 @@ TEST(SurfacePainter, PaintsTheLetterboxedPicture) {
         painter.paint(picture, allTiles(picture), surface.get(), changed);
         EXPECT_EQ(paintFault(surface.get(), picture), "");
         ASSERT_EQ(changed.size(), 1u);
-        EXPECT_TRUE(changed[0].x == 0 && changed[0].y == 0 && changed[0].w == size.width && changed[0].h == size.height);
+        EXPECT_TRUE(changed[0].x == 0 && changed[0].y == 0 && changed[0].w == size.width &&
+                    changed[0].h == size.height);
       }
 }
 

@@ -50,7 +50,7 @@ TEST(ZoomedView, LaysOutEveryPieceWholeAtTheLargestWholeFactorThatFits) {
   struct Case {
     int areaWidth, areaHeight, spriteWidth, spriteHeight;
     int grid, panel, strip;  // factors
-    char way;  // the panel right of the grid (R), below it (B), or beside the strip below it (S)
+    char way;                // the panel right of the grid (R), below it (B), or beside the strip below it (S)
   };
   const Case cases[] = {
       // The default window: cells of 4 x 9 = 36 pixels a side, grid lines included.
@@ -194,7 +194,8 @@ TEST(ZoomedView, PansAsFarAsTheGridGoesAndKeepsTheCursorsCellInSight) {
   struct Move {
     int column, row, sourceX, sourceY;
   };
-  const Move moves[] = {{0, 0, 0, 4}, {15, 0, 68 - 17, 4}, {14, 0, 68 - 17, 4}, {15, 15, 68 - 17, 68 - 17}, {3, 3, 16, 16}};
+  const Move moves[] = {
+      {0, 0, 0, 4}, {15, 0, 68 - 17, 4}, {14, 0, 68 - 17, 4}, {15, 15, 68 - 17, 68 - 17}, {3, 3, 16, 16}};
   for (const Move& m : moves) {
     SCOPED_TRACE("cell " + std::to_string(m.column) + ", " + std::to_string(m.row));
     view.setPieces(piecesOf(16, 16, m.column, m.row));
