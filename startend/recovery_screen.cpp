@@ -25,15 +25,15 @@ bool isRecover(const std::string& key) { return isOneOf(key, "Rr\x8a\xaa"); }  /
 bool isDiscard(const std::string& key) { return isOneOf(key, "Dd\x82\xa2"); }  // В в
 bool isYes(const std::string& key) { return isOneOf(key, "Yy\x8d\xad"); }      // Н н
 
-void draw(Screen& screen, const std::vector<EndedRecovery>& journals, size_t mark) {
+void draw(Screen& screen, const recovery_texts::Texts& texts, const std::vector<EndedRecovery>& journals, size_t mark) {
   screen.setMode(kTextMode);
   screen.setTextColour(7);
-  screen.print(recovery_texts::kHeading, true);
+  screen.print(texts.heading, true);
   screen.print("", true);
   for (size_t i = 0; i < journals.size() && i < kShown; ++i)
     screen.print((i == mark ? "> " : "  ") + cp866::fromUtf8(journals[i].line), true);
   screen.print("", true);
-  screen.print(recovery_texts::kKeys, true);
+  screen.print(texts.keys, true);
 }
 
 }  // namespace
@@ -41,9 +41,11 @@ void draw(Screen& screen, const std::vector<EndedRecovery>& journals, size_t mar
 Task<void> offerRecovery(Machine& machine, Run& run) {
   std::vector<EndedRecovery> journals = endedRecoveries(run.recovery.target);
   if (journals.empty()) co_return;
+  const recovery_texts::Texts& texts =
+      run.language == Language::English ? recovery_texts::kEnglish : recovery_texts::kRussian;
   size_t mark = 0;
   while (!journals.empty()) {
-    draw(machine.screen, journals, mark);
+    draw(machine.screen, texts, journals, mark);
     const std::string key = co_await machine.waitForKey();
     const size_t last = std::min(journals.size(), kShown) - 1;
     if (key == keys::kUp || key == keys::kDown) {
@@ -55,7 +57,7 @@ Task<void> offerRecovery(Machine& machine, Run& run) {
       if (recovered.ok()) break;
       machine.reportProblem(recovered.reason());
     } else if (isDiscard(key)) {
-      machine.screen.print(recovery_texts::kDiscard);
+      machine.screen.print(texts.discard);
       if (isYes(co_await machine.waitForKey())) {
         if (const Result<> discarded = discardJournal(journals[mark].journal); !discarded.ok())
           machine.reportProblem(discarded.reason());

@@ -524,10 +524,12 @@ TEST(RecoveryScreen, KeysAtTheNextStart) {
     r.keys.mark([&] {
       const Screen& screen = r.machine.screen;
       EXPECT_EQ(screen.mode(), kTextMode);
-      EXPECT_EQ(textAt(screen, 1, 1, static_cast<int>(recovery_texts::kHeading.size())), recovery_texts::kHeading);
+      EXPECT_EQ(textAt(screen, 1, 1, static_cast<int>(recovery_texts::kRussian.heading.size())),
+                recovery_texts::kRussian.heading);
       EXPECT_EQ(textAt(screen, 3, 1, 2 + static_cast<int>(scene.target().size())), "> " + scene.target());
       EXPECT_NE(textAt(screen, 3, 1, 80).find("  4 x 3"), std::string::npos);
-      EXPECT_EQ(textAt(screen, 5, 1, static_cast<int>(recovery_texts::kKeys.size())), recovery_texts::kKeys);
+      EXPECT_EQ(textAt(screen, 5, 1, static_cast<int>(recovery_texts::kRussian.keys.size())),
+                recovery_texts::kRussian.keys);
     });
     for (const std::string& key : c.keys) r.keys.key(key).idle(1);
     r.keys.mark([&] {
@@ -539,6 +541,32 @@ TEST(RecoveryScreen, KeysAtTheNextStart) {
     EXPECT_EQ(readFile("cat.bas"), c.recovered ? programText(kept.sprite) : kCat);
     EXPECT_EQ(scene.journals().size(), c.journalsLeft);
   }
+}
+
+// With the English option the screen's texts are English; the keys are the same.
+TEST(RecoveryScreen, InEnglishWithTheEnglishOption) {
+  const recovery_texts::Texts& english = recovery_texts::kEnglish;
+  RecoveryScene scene;
+  crashOn(scene);
+  StartingRun start("cat.bas");
+  HeadlessRun& r = start.r;
+  r.run.language = Language::English;
+  const auto line = [&](int row, std::string_view text) {
+    return textAt(r.machine.screen, row, 1, static_cast<int>(text.size()));
+  };
+  r.keys.idle(1);
+  r.keys.mark([&] {
+    EXPECT_EQ(line(1, english.heading), english.heading);
+    EXPECT_EQ(line(5, english.keys), english.keys);
+  });
+  r.keys.key("D").idle(1);
+  r.keys.mark([&] { EXPECT_NE(textAt(r.machine.screen, 6, 1, 80).find(english.discard), std::string::npos); });
+  r.keys.key("n").idle(1).key("R").idle(1);
+  r.keys.mark([&] {
+    EXPECT_EQ(r.machine.screen.mode(), kMode320) << "the editor";
+    EXPECT_TRUE(r.run.history.unsavedChanges()) << "R recovered the journal";
+  });
+  EXPECT_EQ(r.start(), kScriptEnded);
 }
 
 // A plain qor lists the journals of every file, newest first; the arrow keys (the
