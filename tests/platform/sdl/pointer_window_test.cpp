@@ -52,13 +52,22 @@ std::vector<PointerEvent> pointerEvents(SdlBackend& backend) {
   return got;
 }
 
-TEST(PointerWindow, TapIsThePrimaryPressAndAHeldFingerTheSecondary) {
-  std::string error;
-  std::unique_ptr<SdlBackend> backend = SdlBackend::open(error);
-  if (!backend) GTEST_SKIP() << error;
+// The window opened on the editor's screen, or the test skipped where none can be had.
+class PointerWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    backend_ = SdlBackend::open(error);
+    if (!backend_) GTEST_SKIP() << error;
+    screen.setMode(kMode320);
+    backend_->show(screen);
+  }
+  std::unique_ptr<SdlBackend> backend_;
   Screen screen;
-  screen.setMode(kMode320);
-  backend->show(screen);
+};
+
+TEST_F(PointerWindow, TapIsThePrimaryPressAndAHeldFingerTheSecondary) {
+  SdlBackend* backend = backend_.get();
 
   pushFinger(SDL_MOUSEBUTTONDOWN);
   pushFinger(SDL_MOUSEBUTTONUP);
@@ -99,13 +108,8 @@ TEST(PointerWindow, TapIsThePrimaryPressAndAHeldFingerTheSecondary) {
 }
 
 // Each button's press, drag and release, with the modifiers held at the time.
-TEST(PointerWindow, MouseButtonsComeWithTheModifiersHeld) {
-  std::string error;
-  std::unique_ptr<SdlBackend> backend = SdlBackend::open(error);
-  if (!backend) GTEST_SKIP() << error;
-  Screen screen;
-  screen.setMode(kMode320);
-  backend->show(screen);
+TEST_F(PointerWindow, MouseButtonsComeWithTheModifiersHeld) {
+  SdlBackend* backend = backend_.get();
   struct Case {
     const char* what;
     Uint8 button;
