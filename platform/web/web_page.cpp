@@ -14,29 +14,21 @@
 // Each script part catches its own faults: one that reached the program would stop
 // the page without a word.
 
+// The page's script in the program, laid out as JavaScript.
+// clang-format off
 // modifierBits: the bits of shift, ctrl, alt, meta, Num Lock and the arrow keys' switch
 // in a press's modifiers.
-EM_JS(void, qor_page_start,
-      (double longPressMs, int stillPixels, double largestFile, double largestDecoding, int longestName,
-       const char* givenFiles, const char* decodedPictures, const int* modifierBits),
-      {
-        try {
-          const[shift, ctrl, alt, meta, numLock, arrowKeysMove] =
-              HEAP32.subarray(modifierBits >> 2, (modifierBits >> 2) + 6);
-          qorPage.start({
-            longPressMs,
-            stillPixels,
-            largestFile,
-            largestDecoding,
-            longestName,
-            givenFiles : UTF8ToString(givenFiles),
-            decodedPictures : UTF8ToString(decodedPictures),
-            modifiers : {shift, ctrl, alt, meta, numLock, arrowKeysMove}
-          });
-        } catch (error) {
-          console.error(error);
-        }
-      });
+EM_JS(void, qor_page_start, (double longPressMs, int stillPixels, double largestFile, double largestDecoding,
+                            int longestName, const char* givenFiles, const char* decodedPictures, const int* modifierBits), {
+  try {
+    const [shift, ctrl, alt, meta, numLock, arrowKeysMove] = HEAP32.subarray(modifierBits >> 2, (modifierBits >> 2) + 6);
+    qorPage.start({ longPressMs, stillPixels, largestFile, largestDecoding, longestName,
+                    givenFiles: UTF8ToString(givenFiles), decodedPictures: UTF8ToString(decodedPictures),
+                    modifiers: { shift, ctrl, alt, meta, numLock, arrowKeysMove } });
+  } catch (error) {
+    console.error(error);
+  }
+});
 
 EM_JS(int, qor_page_next_press, (char* code, int codeSize, char* key, int keySize, int* pointer), {
   try {
@@ -44,16 +36,13 @@ EM_JS(int, qor_page_next_press, (char* code, int codeSize, char* key, int keySiz
     if (!press) return -1;
     if (press.pointer) {
       const p = press.pointer;
-      HEAP32.set(
-          [
-            p.action, p.secondary ? 1 : 0, p.x, p.y, p.onView ? 1 : 0, p.middle ? 1 : 0, p.shift ? 1 : 0, p.ctrl ? 1 : 0
-          ],
-          pointer >> 2);
+      HEAP32.set([p.action, p.secondary ? 1 : 0, p.x, p.y, p.onView ? 1 : 0, p.middle ? 1 : 0, p.shift ? 1 : 0,
+                  p.ctrl ? 1 : 0], pointer >> 2);
       return 256;
     }
     if (press.view) {
       const v = press.view;
-      HEAP32.set([ v.kind, v.a || 0, v.b || 0, v.c || 0 ], pointer >> 2);
+      HEAP32.set([v.kind, v.a || 0, v.b || 0, v.c || 0], pointer >> 2);
       return 257;
     }
     stringToUTF8(press.code, code, codeSize);
@@ -68,7 +57,7 @@ EM_JS(int, qor_page_next_press, (char* code, int codeSize, char* key, int keySiz
 EM_JS(int, qor_page_take_open, (char* name, int nameSize), {
   try {
     const opened = qorPage.takeOpen();
-    if (opened == = null) return 0;
+    if (opened === null) return 0;
     stringToUTF8(opened, name, nameSize);
     return 1;
   } catch (error) {
@@ -80,7 +69,7 @@ EM_JS(int, qor_page_take_open, (char* name, int nameSize), {
 EM_JS(int, qor_page_take_recovery, (char* name, int nameSize), {
   try {
     const chosen = qorPage.takeRecovery();
-    if (chosen == = null) return 0;
+    if (chosen === null) return 0;
     stringToUTF8(chosen, name, nameSize);
     return 1;
   } catch (error) {
@@ -97,7 +86,9 @@ EM_JS(void, qor_page_offer_recovery, (const char* file, const char* journal), {
   }
 });
 
-EM_JS(void, qor_page_set_unsaved, (int unsaved), { qorPage.unsaved = unsaved != = 0; });
+EM_JS(void, qor_page_set_unsaved, (int unsaved), {
+  qorPage.unsaved = unsaved !== 0;
+});
 
 EM_ASYNC_JS(void, qor_page_wait_for_store, (), {
   try {
@@ -118,8 +109,7 @@ EM_JS(void, qor_page_draw, (const std::uint8_t* rgba, int width, int height), {
 EM_JS(void, qor_page_show_panes, (const int* panes, int count, int width, int height), {
   try {
     const list = [];
-    for (let i = 0; i < count; i++)
-      list.push(Array.from(HEAP32.subarray((panes >> 2) + 8 * i, (panes >> 2) + 8 * i + 8)));
+    for (let i = 0; i < count; i++) list.push(Array.from(HEAP32.subarray((panes >> 2) + 8 * i, (panes >> 2) + 8 * i + 8)));
     qorPage.showPanes(list, width, height);
   } catch (error) {
     console.error(error);
@@ -144,13 +134,15 @@ EM_JS(void, qor_page_set_title, (const char* title), {
 
 EM_JS(void, qor_page_set_line_input, (int reading), {
   try {
-    qorPage.setLineInput(reading != = 0);
+    qorPage.setLineInput(reading !== 0);
   } catch (error) {
     console.error(error);
   }
 });
 
-EM_JS(void, qor_page_idle, (), { qorPage.idle(); });
+EM_JS(void, qor_page_idle, (), {
+  qorPage.idle();
+});
 
 EM_ASYNC_JS(void, qor_page_mount_folder, (const char* path), {
   try {
@@ -168,18 +160,15 @@ EM_ASYNC_JS(void, qor_page_keep_journals, (const char* path), {
   }
 });
 
-EM_JS(void, qor_page_offer_indexed_png,
-      (const char* name, int width, int height, const std::uint8_t* indices, const std::uint8_t* palette,
-       const char* keyword, const char* text, int textSize),
-      {
-        try {
-          qorPage.offerIndexedPng(UTF8ToString(name), width, height, HEAPU8.slice(indices, indices + width * height),
-                                  HEAPU8.slice(palette, palette + 768), UTF8ToString(keyword),
-                                  HEAPU8.slice(text, text + textSize));
-        } catch (error) {
-          console.error(error);
-        }
-      });
+EM_JS(void, qor_page_offer_indexed_png, (const char* name, int width, int height, const std::uint8_t* indices,
+                                         const std::uint8_t* palette, const char* keyword, const char* text, int textSize), {
+  try {
+    qorPage.offerIndexedPng(UTF8ToString(name), width, height, HEAPU8.slice(indices, indices + width * height),
+                            HEAPU8.slice(palette, palette + 768), UTF8ToString(keyword), HEAPU8.slice(text, text + textSize));
+  } catch (error) {
+    console.error(error);
+  }
+});
 
 EM_ASYNC_JS(void, qor_page_keep, (const char* path, char* why, int whySize), {
   const refused = await qorPage.keep(UTF8ToString(path));
@@ -194,19 +183,17 @@ EM_JS(void, qor_page_folder_changed, (), {
   }
 });
 
-EM_JS(void, qor_page_add_download, (const char* file, const char* text, const char* name, const char* bytes, int size),
-      {
-        try {
-          qorPage.addDownload(UTF8ToString(file), UTF8ToString(text), UTF8ToString(name),
-                              HEAPU8.slice(bytes, bytes + size));
-        } catch (error) {
-          console.error(error);
-        }
-      });
+EM_JS(void, qor_page_add_download, (const char* file, const char* text, const char* name, const char* bytes, int size), {
+  try {
+    qorPage.addDownload(UTF8ToString(file), UTF8ToString(text), UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+  } catch (error) {
+    console.error(error);
+  }
+});
 
 EM_ASYNC_JS(void, qor_page_wait_for_input, (int ms, int resting), {
   try {
-    await qorPage.waitForInput(ms, resting != = 0);
+    await qorPage.waitForInput(ms, resting !== 0);
   } catch (error) {
     console.error(error);
   }
@@ -223,7 +210,7 @@ EM_ASYNC_JS(void, qor_page_wait_for_frame, (int ms), {
 EM_ASYNC_JS(int, qor_page_end_and_wait, (int status, const char* why, char* name, int nameSize), {
   try {
     const opened = await qorPage.endAndWaitForStart(status, UTF8ToString(why));
-    if (opened == = null) return 0;
+    if (opened === null) return 0;
     stringToUTF8(opened, name, nameSize);
     return 1;
   } catch (error) {
@@ -231,6 +218,7 @@ EM_ASYNC_JS(int, qor_page_end_and_wait, (int status, const char* why, char* name
     return 0;
   }
 });
+// clang-format on
 
 // Whether the page's answer field may hold the character ch (UTF-8): one that typing
 // it gives the prompt.
