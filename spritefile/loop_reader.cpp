@@ -117,7 +117,9 @@ std::string fillPixels(Sprite& s, FormKind kind, const std::vector<Item>& items,
         if (length.value < 1 || filled > kWidestSprite) break;
         s.pixels.insert(s.pixels.end(), static_cast<size_t>(length.value), static_cast<std::uint8_t>(colour.value));
       }
-      if (s.width == 0 && filled <= kWidestSprite) s.width = filled;  // the rle form's loops leave it out
+      // The rle form's loops leave the width out: the first row tells it, and a row has a pixel at least.
+      if (s.width == 0 && filled >= 1 && filled <= kWidestSprite) s.width = filled;
+      if (s.width == 0) return "expected runs of 1 or more pixels in each row";
       if (filled != s.width) return "expected runs of 1 or more pixels that fill a row of " + std::to_string(s.width);
     }
   }

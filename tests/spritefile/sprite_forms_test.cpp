@@ -228,6 +228,12 @@ TEST(SpriteForms, LoopFormsThatAreNotSpritesAreRefusedWithTheirLine) {
        "expected runs of 1 or more pixels that fill a row of 2"},
       {"a run of no pixels", edited(rle, "DATA 2,1,0,1,15", "DATA 2,0,0,2,15"), 16,
        "expected runs of 1 or more pixels that fill a row of 2"},
+      {"rows of no runs, where the loops leave the width out (a fuzzer's find)",
+       "RESTORE qorSprite6A5606EF\r\nFOR qorRow = 0 TO 5\r\nREAD qorRuns\r\nqorCol = 0\r\n"
+       "FOR qorRun = 1 TO qorRuns\r\nREAD qorLength, qorColour\r\nFOR qorAt = qorCol TO qorCol + qorLength - 1\r\n"
+       "IF qoRColour <> 12 THEN PSET (qorAt + x, qorRow + y), qorColour\r\nNEXT qorAt\r\n"
+       "qorCol = qorCol + qorLength\r\nNEXT qorRun\r\nNEXT qorRow\r\nqorSprite6A5606EF:\r\nDATA 0,8,12\r\n",
+       14, "expected runs of 1 or more pixels in each row"},
       {"a transparent form with its IF line gone", edited(clear, "IF qorColour <> 0 THEN ", ""), 1,
        "expected the loops of the data or rle form"},
   };
