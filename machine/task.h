@@ -12,7 +12,7 @@ using std::coroutine_handle;
 using std::suspend_always;
 }  // namespace qor::coro
 #else
-// Emscripten 3.1's C++ library has only the technical specification's header.
+// Emscripten 3.1's C++ library keeps coroutines in its experimental header only.
 #include <experimental/coroutine>
 namespace qor::coro {
 using std::experimental::coroutine_handle;

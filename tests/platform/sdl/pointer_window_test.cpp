@@ -14,32 +14,34 @@
 namespace qor {
 namespace {
 
-void pushFinger(Uint32 type) {
+// A button's press or release at the window's point (480, 360).
+SDL_Event buttonEvent(Uint32 type, Uint8 button) {
   SDL_Event event{};
   event.type = type;
-  event.button.which = SDL_TOUCH_MOUSEID;
-  event.button.button = SDL_BUTTON_LEFT;
+  event.button.button = button;
   event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
   event.button.windowID = 1;
   event.button.x = 480;
   event.button.y = 360;
+  return event;
+}
+
+void pushFinger(Uint32 type) {
+  SDL_Event event = buttonEvent(type, SDL_BUTTON_LEFT);
+  event.button.which = SDL_TOUCH_MOUSEID;
   SDL_PushEvent(&event);
 }
 
 void pushMouse(Uint32 type, Uint8 button, Uint32 buttonsHeld) {
   SDL_Event event{};
-  event.type = type;
   if (type == SDL_MOUSEMOTION) {
+    event.type = type;
     event.motion.windowID = 1;
     event.motion.state = buttonsHeld;
     event.motion.x = 500;
     event.motion.y = 360;
   } else {
-    event.button.button = button;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.windowID = 1;
-    event.button.x = 480;
-    event.button.y = 360;
+    event = buttonEvent(type, button);
   }
   SDL_PushEvent(&event);
 }
