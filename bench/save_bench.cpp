@@ -29,7 +29,7 @@ void BM_SaveFullSprite(benchmark::State& state) {
   for (int y = 0; y < 42; ++y)
     for (int x = 0; x < 60; ++x)
       machine.screen.setPixel(layout::kPreviewX + x, layout::kPreviewY + y, 1 + static_cast<int>(random() % 255));
-  for (auto _ : state) saveSprite(editor);
+  for (auto _ : state) machine.run(saveSprite(editor));
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(folder / "sprite.bas"));
   std::filesystem::remove_all(folder);
 }

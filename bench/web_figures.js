@@ -2,7 +2,8 @@
 // The page's figures in headless Chromium (the flags of make test-web), each the
 // median of RUNS runs (5) with the smallest and the largest where it is timed:
 //
-// - the size of the page's files, as they are and compressed with gzip -9;
+// - the size of the page's files, as they are and compressed with gzip -9, and of
+//   everything the page loads (the files it fetched by the time of its first frame);
 // - load to the dialog's first frame: from the start of the navigation (a fresh
 //   browser context, nothing cached) to the first picture put on the canvas;
 // - idle CPU over IDLE_SECONDS s (10) at the first dialog prompt, where the text
@@ -12,6 +13,10 @@
 // - key to frame: PRESSES presses (200) of + and - in turn on the editor screen, each
 //   from the keydown event's time stamp to the picture put on the canvas after the
 //   program took it.
+//
+// Beside the load and the key, each round measures the floor: a bare page with a
+// 640 x 400 canvas that puts a lit picture at once, and from a kept ImageData in its
+// key handler.
 //
 //   node bench/web_figures.js [WEB_BUILD_DIR]      (default: build-web)
 const fs = require("fs");
@@ -93,22 +98,57 @@ async function idleCpu(browser, tab) {
   return { browser: (cpu1 - cpu0) / wall, page: (task1 - task0) / wall };
 }
 
+// The floor: the least a page can do to show its picture, and a key's.
+const BARE_PAGE = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare</title></head>
+<body style="margin:0;background:#000"><canvas id="screen" width="640" height="400"></canvas><script>
+const context = document.getElementById("screen").getContext("2d");
+const picture = new ImageData(640, 400);
+for (let i = 0; i < picture.data.length; i += 4) picture.data[i] = 170, picture.data[i + 3] = 255;
+context.putImageData(picture, 0, 0);
+const firstFrameAt = performance.now(), latencies = [];
+document.addEventListener("keydown", function (event) {
+  picture.data[0] ^= 255;
+  context.putImageData(picture, 0, 0);
+  latencies.push(performance.now() - event.timeStamp);
+});
+</script></body></html>`;
+
+const gzipped = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+
 async function main() {
   console.log("Page files (bytes, gzip -9):");
   for (const name of ["qor.html", "qor.js", "qor.wasm", "qor-single.html"]) {
     const bytes = fs.readFileSync(path.join(folder, name));
     console.log(`  ${name}: ${bytes.length}, ${zlib.gzipSync(bytes, { level: 9 }).length}`);
   }
-  const server = await serve(folder);
+  const bareFolder = fs.mkdtempSync(path.join(require("os").tmpdir(), "qor-bare-"));
+  fs.writeFileSync(path.join(bareFolder, "bare.html"), BARE_PAGE);
+  const server = await serve(folder), bareServer = await serve(bareFolder);
   const url = `http://127.0.0.1:${server.address().port}/qor.html`;
+  const bareUrl = `http://127.0.0.1:${bareServer.address().port}/bare.html`;
   const browser = new Browser(process.env.CHROMIUM || "chromium");
   try {
     const loads = [], dialogBrowser = [], dialogPage = [], editorBrowser = [], editorPage = [], latencies = [];
+    const bareLoads = [], bareLatencies = [];
+    let loaded = null;
     for (let run = 0; run < runs; run++) {
+      const bare = await browser.open(bareUrl);
+      await until(bare, "typeof firstFrameAt === 'number'");
+      bareLoads.push(await bare.evaluate("firstFrameAt"));
+      for (let i = 0; i < presses / runs; i++) await type(bare, key(i % 2 === 0 ? "plus" : "minus"));
+      await until(bare, `latencies.length >= ${Math.floor(presses / runs)}`);
+      bareLatencies.push(...(await bare.evaluate("latencies")));
+      await bare.close();
+
       const tab = await browser.open(url);
       await tab.send("Performance.enable");
       await until(tab, "typeof qorPage !== 'undefined' && qorPage.firstFrameAt !== null");
       loads.push(await tab.evaluate("qorPage.firstFrameAt"));
+      if (loaded === null) {
+        const names = await tab.evaluate(
+          "JSON.stringify([location.pathname, ...performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname)])");
+        loaded = [...new Set(JSON.parse(names))].filter((name) => fs.existsSync(path.join(folder, name)));
+      }
       const atDialog = await idleCpu(browser, tab);
       dialogBrowser.push(atDialog.browser);
       dialogPage.push(atDialog.page);
@@ -129,15 +169,21 @@ async function main() {
       latencies.push(...(await tab.evaluate("qorPage.latencies")));
       await tab.close();
     }
-    console.log(`Load to the dialog's first frame: ${spread(loads, 0)} ms`);
+    const loadedBytes = loaded.reduce((sum, name) => sum + gzipped(path.join(folder, name)), 0);
+    console.log(`Everything the page loads (${loaded.join(", ")}): ${loadedBytes} bytes gzip -9`);
+    console.log(`Load to the dialog's first frame: ${spread(loads, 0)} ms; bare canvas page ${spread(bareLoads, 0)} ms; ` +
+      `ratio of medians ${(median(loads) / median(bareLoads)).toFixed(2)}`);
     console.log(`Idle CPU at the first prompt: browser ${spread(dialogBrowser, 3)}, page's main thread ${spread(dialogPage, 4)} CPU s per s`);
     console.log(`Idle CPU on the editor screen: browser ${spread(editorBrowser, 3)}, page's main thread ${spread(editorPage, 4)} CPU s per s`);
     const sorted = [...latencies].sort((a, b) => a - b);
-    console.log(`Key to frame (${latencies.length} presses): median ${median(latencies).toFixed(1)} ms, ` +
-      `95th percentile ${sorted[Math.floor(sorted.length * 0.95)].toFixed(1)} ms, largest ${sorted[sorted.length - 1].toFixed(1)} ms`);
+    console.log(`Key to frame (${latencies.length} presses): median ${median(latencies).toFixed(2)} ms, ` +
+      `95th percentile ${sorted[Math.floor(sorted.length * 0.95)].toFixed(2)} ms, largest ${sorted[sorted.length - 1].toFixed(2)} ms; ` +
+      `bare canvas page median ${median(bareLatencies).toFixed(2)} ms; ratio of medians ${(median(latencies) / median(bareLatencies)).toFixed(2)}`);
   } finally {
     await browser.close();
     server.close();
+    bareServer.close();
+    fs.rmSync(bareFolder, { recursive: true, force: true });
   }
 }
 

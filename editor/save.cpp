@@ -31,7 +31,7 @@ void writeSprite(Editor& editor) {
 
 }  // namespace
 
-Next saveSprite(Editor& editor) {
+Task<Next> saveSprite(Editor& editor) {
   Screen& screen = editor.screen;
   const int colour = screen.textColour();
   showLabel(screen, "SAVING", colour);
@@ -39,6 +39,8 @@ Next saveSprite(Editor& editor) {
   editor.machine.show();
   try {
     writeSprite(editor);
+    const std::string refused = co_await editor.machine.keep(editor.machine.files.knownPath());
+    if (!refused.empty()) throw FileError("Device I/O error", refused);
     showLabel(screen, "SAVING", 0);
     editor.saveFailure.clear();
     editor.history.markSaved();
@@ -61,7 +63,7 @@ Next saveSprite(Editor& editor) {
   }
   showWindowTitle(editor);
   screen.setTextColour(colour);
-  return Next::Top;
+  co_return Next::Top;
 }
 
 }  // namespace qor

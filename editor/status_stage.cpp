@@ -85,9 +85,9 @@ Next dispatchPaint(Editor& editor) {
   return Next::Step;
 }
 
-Next dispatchSave(Editor& editor) {
-  if (is(editor.state.LastKey, "s", "S")) return saveSprite(editor);
-  return Next::Step;
+Task<Next> dispatchSave(Editor& editor) {
+  if (is(editor.state.LastKey, "s", "S")) co_return co_await saveSprite(editor);
+  co_return Next::Step;
 }
 
 Next startSweep(Editor& editor) {

@@ -13,7 +13,7 @@ Next toggleFmFlag(Editor& editor);
 Task<Next> dispatchExit(Editor& editor);
 Next dispatchRectangleFill(Editor& editor);
 Next dispatchPaint(Editor& editor);
-Next dispatchSave(Editor& editor);
+Task<Next> dispatchSave(Editor& editor);
 Next startSweep(Editor& editor);
 Next stepLeftSweep(Editor& editor);
 Next stepRightSweep(Editor& editor);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/editor.h"
@@ -80,6 +81,78 @@ void offerRecoveries() {
   }
 }
 
+// The page's runs, one after the other: a task that waits for the browser (its
+// storage, the person's start) and, through the run's machine, for frames and input.
+qor::Task<void> pageRuns(qor::WebBackend& backend, qor::Machine*& running) {
+  co_await qor::web::page::mountFolder(kFolder);
+  // The journals go into the page's hidden folder, kept with the saved files.
+  setenv("XDG_STATE_HOME", kStateHome, 1);
+  std::string problem;
+  const std::string journals = qor::recovery::folder(problem);
+  if (!journals.empty()) co_await qor::web::page::keepJournals(journals);
+  NextRun next;
+  // The sprite of a share link the page was opened at.
+  next.file = qor::web::page::takeFileToOpen();
+  for (;;) {
+    int status = qor::exit_status::kDone;
+    std::string refused;
+    offerRecoveries();
+    {
+      qor::Machine machine(backend);
+      qor::Run run;
+      run.recovery.claimsFile = true;
+      std::vector<std::string> notices;
+      if (next.file) refused = qor::openRun(*next.file, next.recover, run, decodedPicture, notices).reason();
+      if (refused.empty()) {
+        running = &machine;
+        status = co_await qor::runProgram(machine, run);
+        running = nullptr;
+      } else {
+        status = qor::exit_status::kRefused;
+      }
+    }
+    // What the run wrote last is kept before anything else happens.
+    backend.filesChanged();
+    co_await qor::web::page::stored();
+    backend.setUnsavedWork(false);
+    if ((next.file = backend.takeFileToOpen())) {
+      next.recover = false;
+      continue;
+    }
+    if ((next.file = backend.takeFileToRecover())) {
+      next.recover = true;
+      continue;
+    }
+    co_await qor::web::page::endAndWaitForStart(status, refused);
+    next.file = qor::web::page::takeStartedWith();
+    next.recover = false;
+    if (auto recovered = qor::web::page::takeRecovery()) next = {std::move(recovered), true};
+  }
+}
+
+// The page's host. The runs go on until they wait; at a wait of the run's machine the
+// backend shows the screen and tells the page when to call qor_resume (at once when
+// the input is there already).
+struct PageHost {
+  qor::WebBackend backend;
+  qor::Machine* running = nullptr;  // the machine of the run under way
+  qor::Task<void> runs = pageRuns(backend, running);
+
+  void goOn() {
+    while (running && running->waiting()) {
+      running->hostWait();
+      if (!backend.goesOnNow()) return;
+      running->resume();
+    }
+    if (runs.done()) runs.result();  // an exception no run catches reaches the page
+  }
+};
+
+PageHost& host() {
+  static PageHost page;
+  return page;
+}
+
 }  // namespace
 
 // Why the file whose bytes the page has put at content would not open as name in the
@@ -99,6 +172,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qor_name_refusal(const char* name) {
   return refusal.c_str();
 }
 
+// The page resumes the program when what it waited for has come.
+extern "C" EMSCRIPTEN_KEEPALIVE void qor_resume() {
+  PageHost& page = host();
+  if (auto task = std::exchange(qor::web::page::BrowserWait::waitingForBrowser, nullptr))
+    qor::resumeTasks(task);
+  else if (page.running && page.running->waiting())
+    page.running->resume();
+  page.goOn();
+}
+
 int main() {
   // Files would otherwise be made without any permission and could not be read back.
   umask(022);
@@ -110,44 +193,7 @@ int main() {
   });
   qor::web::page::afterFolderChanges(offerSpritePictures);
   qor::web::page::start({qor::kLargestSpriteFile, qor::kLargestDecoding, NAME_MAX, kGivenFiles, kDecodedPictures});
-  qor::web::page::mountFolder(kFolder);
-  // The journals go into the page's hidden folder, kept with the saved files.
-  setenv("XDG_STATE_HOME", kStateHome, 1);
-  std::string problem;
-  const std::string journals = qor::recovery::folder(problem);
-  if (!journals.empty()) qor::web::page::keepJournals(journals);
-  qor::WebBackend backend;
-  NextRun next;
-  // The sprite of a share link the page was opened at.
-  next.file = qor::web::page::takeFileToOpen();
-  for (;;) {
-    int status = qor::exit_status::kDone;
-    std::string refused;
-    offerRecoveries();
-    {
-      qor::Machine machine(backend);
-      qor::Run run;
-      run.recovery.claimsFile = true;
-      std::vector<std::string> notices;
-      if (next.file) refused = qor::openRun(*next.file, next.recover, run, decodedPicture, notices).reason();
-      if (refused.empty())
-        status = machine.run(qor::runProgram(machine, run));
-      else
-        status = qor::exit_status::kRefused;
-    }
-    // What the run wrote last is kept before anything else happens.
-    backend.filesChanged();
-    backend.setUnsavedWork(false);
-    if ((next.file = backend.takeFileToOpen())) {
-      next.recover = false;
-      continue;
-    }
-    if ((next.file = backend.takeFileToRecover())) {
-      next.recover = true;
-      continue;
-    }
-    next.file = qor::web::page::endAndWaitForStart(status, refused);
-    next.recover = false;
-    if (auto recovered = qor::web::page::takeRecovery()) next = {std::move(recovered), true};
-  }
+  PageHost& page = host();
+  page.runs.start();
+  page.goOn();
 }

@@ -2,7 +2,7 @@
 // rle form, the shortest form it writes. The page calls this while the program waits.
 #include <emscripten.h>
 
-#include <fstream>
+#include <cstdio>
 #include <string>
 
 #include "machine/printable_name.h"
@@ -21,9 +21,11 @@ EMSCRIPTEN_KEEPALIVE const char* qor_write_share(const char* from, const char* t
     refusal = qor::refusalOf(from, reading);
     return refusal.c_str();
   }
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  out << qor::formText(reading.sprite, {qor::FormKind::Rle, false});
-  refusal = out.good() ? "" : qor::printableName(to) + ": cannot be written";
+  const std::string text = qor::formText(reading.sprite, {qor::FormKind::Rle, false});
+  std::FILE* out = std::fopen(to, "wb");
+  bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (out && std::fclose(out) != 0) written = false;
+  refusal = written ? "" : qor::printableName(to) + ": cannot be written";
   return refusal.c_str();
 }
 

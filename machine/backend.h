@@ -103,12 +103,16 @@ class Backend {
   // backend can warn before it is closed by other means than the program's.
   virtual void setUnsavedWork(bool) {}
   // Files were written (a save, the recovery journal): a backend that keeps them
-  // elsewhere too (the page's storage) writes them there before the run goes on.
+  // elsewhere too (the page's storage) starts writing them there. (A save waits for its
+  // own file through keepWritten.)
   virtual void filesChanged() {}
   // A whole file a save has just written (path as the file system names it), to be
-  // kept where the backend keeps files (the page's browser storage), or why it is not
-  // kept, which fails the save.
-  virtual Result<> keepWritten(const std::string&) { return {}; }
+  // kept where the backend keeps files (the page's browser storage): starts keeping it.
+  virtual void keepWritten(const std::string&) {}
+  // "" when the file is kept, otherwise why not, which fails the save; nothing while
+  // it is still being kept: then the program waits, the host calling awaitKept().
+  virtual std::optional<std::string> kept() { return ""; }
+  virtual void awaitKept() {}
   // The work to keep (the recovery journal's write) should the backend lose its display
   // and the run end without going back to the program; nothing clears it.
   virtual void setWorkToKeep(const std::function<void()>&) {}

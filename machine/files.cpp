@@ -102,8 +102,6 @@ void Files::closeAll() {
       throw;
     }
     known_ = whole->written();
-    if (const Result<> kept = keep ? keep(knownPath_) : Result<>(); !kept.ok())
-      throw FileError("Device I/O error", kept.reason());
     return;
   }
   flush();

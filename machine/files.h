@@ -61,11 +61,10 @@ class Files {
   void know(std::string_view name, const FileStamp& stamp);
   // What the run knows of the file it last tried out, read or wrote.
   const FileStamp& known() const { return known_; }
+  // The file the run last tried out, read or wrote, as the file system names it.
+  const std::string& knownPath() const { return knownPath_; }
 
   FileFaults faults;
-  // After a ReplaceWhole output is written: the file kept, or why not (the close then
-  // fails with that reason). Nothing: always kept.
-  std::function<Result<>(const std::string& path)> keep;
   // Given to every ReplaceWhole output (see WholeFileOptions).
   std::function<void()> beforeRewriteInPlace;
 

@@ -1,7 +1,7 @@
 #include "machine/machine.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -11,12 +11,14 @@
 
 namespace qor {
 
-Machine::Machine(Backend& backend) : backend_(backend), problems_(&std::cerr) {
-  files.keep = [&backend](const std::string& path) { return backend.keepWritten(path); };
+Machine::Machine(Backend& backend) : backend_(backend) {
   backend.attach(*this);
 }
 
-void Machine::reportProblem(std::string_view text) { *problems_ << "qor: " << text << std::endl; }
+void Machine::reportProblem(std::string_view text) {
+  const std::string line = "qor: " + std::string(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
 
 Input Machine::take(const InputEvent& event) {
   ++inputs_;
@@ -67,7 +69,7 @@ Task<std::optional<InputEvent>> Machine::poll(PollPoint where) {
   Pace paced = pace();
   auto event = backend_.poll(where);
   if (event) {
-    if (paced == Pace::InMotion) co_await Wait{*this, paced, true};
+    if (paced == Pace::InMotion) co_await Wait{*this, paced, Wait::For::PressShown};
     co_return event;
   }
   // Work that is due soon wants the read back by then, not at the next input.
@@ -77,15 +79,24 @@ Task<std::optional<InputEvent>> Machine::poll(PollPoint where) {
 }
 
 void Machine::hostWait() {
-  if (waitBeforePress_)
-    backend_.beforePress(screen);
-  else
-    backend_.idle(screen, waitPace_);
+  switch (waitFor_) {
+    case Wait::For::Pace: backend_.idle(screen, waitPace_); return;
+    case Wait::For::PressShown: backend_.beforePress(screen); return;
+    case Wait::For::Kept: backend_.awaitKept(); return;
+  }
+}
+
+Task<std::string> Machine::keep(const std::string& path) {
+  backend_.keepWritten(path);
+  for (;;) {
+    if (std::optional<std::string> refused = backend_.kept()) co_return *refused;
+    co_await Wait{*this, Pace::UntilInput, Wait::For::Kept};
+  }
 }
 
 void Machine::resume() {
   if (!waiting_) throw std::logic_error("the program is not waiting");
-  task_detail::resumeChain(std::exchange(waiting_, nullptr));
+  resumeTasks(std::exchange(waiting_, nullptr));
 }
 
 void Machine::runDueWork() {

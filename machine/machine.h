@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,9 +66,8 @@ class Machine {
   }
 
   // A problem the person should know of beyond the screen (a failed save): one line,
-  // "qor: " and the text, on the problem stream (standard error unless set).
+  // "qor: " and the text, on standard error.
   void reportProblem(std::string_view text);
-  void setProblemStream(std::ostream& stream) { problems_ = &stream; }
   // The keys' help: how it is drawn, and the help shown over the screen until the next
   // key or pointer press, which is thrown away; then the screen is as it was, pixel for
   // pixel, and the traps are as they were.
@@ -145,6 +143,10 @@ class Machine {
     backend_.setUnsavedWork(unsaved);
   }
   void filesChanged() { backend_.filesChanged(); }
+  // Keeps a whole file a save has just written where the backend keeps files (the
+  // page's browser storage), waiting while the backend does: "" when it is kept,
+  // otherwise why not.
+  Task<std::string> keep(const std::string& path);
   // Keeps the run's work (the recovery journal) up to date; run before every end of the
   // run, before the error and break reports wait for their key, and when the backend
   // loses its display.
@@ -187,14 +189,17 @@ class Machine {
   // pace says (beforePress: a press is waiting while in motion, see
   // Backend::beforePress), then resumes the program.
   struct Wait {
+    // The paced wait of a read that found nothing, the frame before a press taken in
+    // motion, or the backend keeping a written file.
+    enum class For { Pace, PressShown, Kept };
     Machine& machine;
     Pace pace;
-    bool beforePress = false;
+    For what = For::Pace;
     bool await_ready() const noexcept { return false; }
     void await_suspend(coro::coroutine_handle<> program) noexcept {
       machine.waiting_ = program;
       machine.waitPace_ = pace;
-      machine.waitBeforePress_ = beforePress;
+      machine.waitFor_ = what;
     }
     void await_resume() const noexcept {}
   };
@@ -236,7 +241,6 @@ class Machine {
   std::function<void(Screen&)> drawHelp_;
   bool helpShown_ = false;
   int boundaryStep_ = 0;
-  std::ostream* problems_;
   std::function<bool()> closeAsks_;
   std::string closeKey_;
   std::uint64_t dueAt_ = 0;
@@ -247,7 +251,7 @@ class Machine {
   bool breakTaken_ = false;
   coro::coroutine_handle<> waiting_;
   Pace waitPace_ = Pace::NextFrame;
-  bool waitBeforePress_ = false;
+  Wait::For waitFor_ = Wait::For::Pace;
   bool zoomedView_ = false;
   std::optional<ViewPieces> viewPieces_, viewTold_;
 };

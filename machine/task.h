@@ -35,14 +35,6 @@ namespace task_detail {
 // however often a task loops over awaits, with no need of tail calls.
 inline coro::coroutine_handle<> runNext;
 
-// Resumes a suspended task and every task that goes on once it has ended.
-inline void resumeChain(coro::coroutine_handle<> handle) {
-  while (handle) {
-    handle.resume();
-    handle = std::exchange(runNext, nullptr);
-  }
-}
-
 struct PromiseBase {
   std::exception_ptr error;
   coro::coroutine_handle<> caller;  // the task awaiting this one
@@ -64,6 +56,19 @@ struct PromiseBase {
     if (error) std::rethrow_exception(error);
   }
 };
+
+}  // namespace task_detail
+
+// The host's resume of a task suspended at a wait: runs it, and every task that goes on
+// once it has ended, until the next wait or the end.
+inline void resumeTasks(coro::coroutine_handle<> handle) {
+  while (handle) {
+    handle.resume();
+    handle = std::exchange(task_detail::runNext, nullptr);
+  }
+}
+
+namespace task_detail {
 
 template <class T>
 struct Promise : PromiseBase {
@@ -126,7 +131,7 @@ class [[nodiscard]] Task {
 
   // The host's side of the outermost task: start it, see whether it has ended, and
   // take its result (or its exception).
-  void start() { task_detail::resumeChain(handle_); }
+  void start() { resumeTasks(handle_); }
   bool done() const { return handle_.done(); }
   T result() { return handle_.promise().result(); }
 

@@ -133,4 +133,14 @@ std::optional<InputEvent> HeadlessBackend::poll(PollPoint where) {
 
 void HeadlessBackend::idle(const Screen&, Pace pace) { paces_.push_back(pace); }
 
+HeadlessBackend& HeadlessBackend::refuseKeeping(std::string why) {
+  keepRefusal_ = std::move(why);
+  return *this;
+}
+
+std::optional<std::string> HeadlessBackend::kept() {
+  if (keeping_) return std::nullopt;
+  return keepRefusal_;
+}
+
 }  // namespace qor

@@ -45,6 +45,10 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& pointer(const PointerEvent& event);
   // A press and its release at one place.
   HeadlessBackend& click(int x, int y, bool secondary = false);
+  // Files a save writes are kept after one wait of the host, or refused with why.
+  HeadlessBackend& refuseKeeping(std::string why);
+  // The files saves asked to keep, in order.
+  const std::vector<std::string>& keptFiles() const { return kept_; }
 
   bool finished() const { return script_.empty(); }
   // Key reads that found nothing, over the whole run, and the pace the platform gave each.
@@ -67,6 +71,9 @@ class HeadlessBackend : public Backend {
   void show(const Screen& screen) override { shown_.push_back(screen); }
   void setTitle(std::string_view title) override { title_ = title; }
   void setView(const std::optional<ViewPieces>& view) override { views_.push_back(view); }
+  void keepWritten(const std::string& path) override { kept_.push_back(path), keeping_ = true; }
+  std::optional<std::string> kept() override;
+  void awaitKept() override { keeping_ = false; }
 
  private:
   struct Item {
@@ -88,6 +95,9 @@ class HeadlessBackend : public Backend {
   std::vector<Screen> shown_;
   std::string title_;
   std::vector<std::optional<ViewPieces>> views_;
+  std::vector<std::string> kept_;
+  bool keeping_ = false;
+  std::string keepRefusal_;
 };
 
 // The key string a keypad cursor key gives when its trap is off.

@@ -57,6 +57,7 @@ void WebBackend::idle(const Screen& screen, Pace pace) {
   web::page::idle();
   const Millis now = emscripten_get_now();
   const PaceStep step = pacer_.idle(screen, pace, now);
+  goesOnNow_ = true;
   if (!step.show) return;
   present(screen);
   // A save changes the screen; the folder is looked at only when the screen changed.
@@ -64,14 +65,14 @@ void WebBackend::idle(const Screen& screen, Pace pace) {
     folderCheckedDraws_ = screen.drawCount();
     if (folder_.changed()) web::page::folderChanged();
   }
-  wait(step, now);
+  goesOnNow_ = wait(step, now);
 }
 
 void WebBackend::beforePress(const Screen& screen) {
   const Millis now = emscripten_get_now();
   const PaceStep step = pacer_.beforePress(now);
   present(screen);
-  wait(step, now);
+  goesOnNow_ = wait(step, now);
 }
 
 void WebBackend::show(const Screen& screen) { present(screen); }
@@ -106,10 +107,7 @@ void WebBackend::showView() {
 
 void WebBackend::setUnsavedWork(bool unsaved) { web::page::setUnsaved(unsaved); }
 
-void WebBackend::filesChanged() {
-  web::page::folderChanged();
-  web::page::waitForStore();
-}
+void WebBackend::filesChanged() { web::page::folderChanged(); }
 
 std::optional<std::string> WebBackend::takeFileToRecover() {
   auto file = std::move(fileToRecover_);
@@ -117,7 +115,14 @@ std::optional<std::string> WebBackend::takeFileToRecover() {
   return file;
 }
 
-Result<> WebBackend::keepWritten(const std::string& path) { return web::page::keep(path); }
+void WebBackend::keepWritten(const std::string& path) { web::page::keep(path); }
+
+std::optional<std::string> WebBackend::kept() { return web::page::kept(); }
+
+void WebBackend::awaitKept() {
+  web::page::awaitKept();
+  goesOnNow_ = false;
+}
 
 std::optional<std::string> WebBackend::takeFileToOpen() {
   auto file = std::move(fileToOpen_);
@@ -135,15 +140,17 @@ void WebBackend::present(const Screen& screen) {
   showView();
 }
 
-// Yields to the browser as the pacer says, step being given at the time from.
-void WebBackend::wait(const PaceStep& step, Millis from) {
+// Tells the page when to resume the program, as the pacer says, step being given at the
+// time from.
+bool WebBackend::wait(const PaceStep& step, Millis from) {
   const int left = std::max(1, static_cast<int>(std::ceil(from + step.ms - emscripten_get_now())));
   switch (step.wait) {
-    case PaceStep::Wait::None: return;
-    case PaceStep::Wait::Frame: web::page::waitForFrame(left); return;
-    case PaceStep::Wait::FrameOrInput: web::page::waitForInput(left, false); return;
-    case PaceStep::Wait::Input: web::page::waitForInput(step.ms < 0 ? -1 : left, true); return;
+    case PaceStep::Wait::None: return true;
+    case PaceStep::Wait::Frame: web::page::waitForFrame(left); return false;
+    case PaceStep::Wait::FrameOrInput: return web::page::waitForInput(left, false);
+    case PaceStep::Wait::Input: return web::page::waitForInput(step.ms < 0 ? -1 : left, true);
   }
+  return true;
 }
 
 }  // namespace qor

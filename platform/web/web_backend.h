@@ -31,7 +31,13 @@ class WebBackend : public Backend {
   void setView(const std::optional<ViewPieces>& view) override;
   void setUnsavedWork(bool unsaved) override;
   void filesChanged() override;
-  Result<> keepWritten(const std::string& path) override;
+  void keepWritten(const std::string& path) override;
+  std::optional<std::string> kept() override;
+  void awaitKept() override;
+  // Whether the program goes on at once after the host's last wait: nothing was to be
+  // waited for, or the input it waits for is there already. Otherwise the page calls
+  // qor_resume when the wait is over.
+  bool goesOnNow() const { return goesOnNow_; }
 
   // The file whose opening ended the run, once; the same for the file whose journal
   // the user chose to recover.
@@ -41,8 +47,9 @@ class WebBackend : public Backend {
  private:
   // Draws the picture when it differs from the one on the canvas.
   void present(const Screen& screen);
-  // Yields to the browser as step says, step being given at the time from.
-  void wait(const PaceStep& step, Millis from);
+  // Tells the page when to resume the program, as step says, step being given at
+  // the time from; true when it goes on at once.
+  bool wait(const PaceStep& step, Millis from);
   // The canvas shows the zoomed view's panes when it is chosen and fits the page's room,
   // else the whole picture; the page is told when that changes.
   void showView();
@@ -61,6 +68,7 @@ class WebBackend : public Backend {
   ZoomedView zoomed_;
   web::page::ViewRoom room_;
   std::vector<Pane> panesShown_;
+  bool goesOnNow_ = true;
 };
 
 }  // namespace qor

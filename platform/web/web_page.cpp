@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/pacing/touch_timing.h"
@@ -90,12 +89,8 @@ EM_JS(void, qor_page_set_unsaved, (int unsaved), {
   qorPage.unsaved = unsaved !== 0;
 });
 
-EM_ASYNC_JS(void, qor_page_wait_for_store, (), {
-  try {
-    await qorPage.syncing;
-  } catch (error) {
-    console.error(error);
-  }
+EM_JS(void, qor_page_wait_for_store, (), {
+  qorPage.syncing.then(function () { _qor_resume(); });
 });
 
 EM_JS(void, qor_page_draw, (const std::uint8_t* rgba, int width, int height), {
@@ -144,20 +139,12 @@ EM_JS(void, qor_page_idle, (), {
   qorPage.idle();
 });
 
-EM_ASYNC_JS(void, qor_page_mount_folder, (const char* path), {
-  try {
-    await qorPage.mountFolder(UTF8ToString(path));
-  } catch (error) {
-    console.error(error);
-  }
+EM_JS(void, qor_page_mount_folder, (const char* path), {
+  qorPage.mountFolder(UTF8ToString(path)).catch(console.error).then(function () { _qor_resume(); });
 });
 
-EM_ASYNC_JS(void, qor_page_keep_journals, (const char* path), {
-  try {
-    await qorPage.keepJournals(UTF8ToString(path));
-  } catch (error) {
-    console.error(error);
-  }
+EM_JS(void, qor_page_keep_journals, (const char* path), {
+  qorPage.keepJournals(UTF8ToString(path)).catch(console.error).then(function () { _qor_resume(); });
 });
 
 EM_JS(void, qor_page_offer_indexed_png, (const char* name, int width, int height, const std::uint8_t* indices,
@@ -170,9 +157,23 @@ EM_JS(void, qor_page_offer_indexed_png, (const char* name, int width, int height
   }
 });
 
-EM_ASYNC_JS(void, qor_page_keep, (const char* path, char* why, int whySize), {
-  const refused = await qorPage.keep(UTF8ToString(path));
-  stringToUTF8(refused, why, whySize);
+// The answer of the last keep: null while the browser still writes it.
+EM_JS(void, qor_page_keep, (const char* path), {
+  qorPage.keptWhy = null;
+  qorPage.keep(UTF8ToString(path)).then(function (why) {
+    qorPage.keptWhy = why;
+    if (qorPage.keepAwaited) qorPage.keepAwaited = false, _qor_resume();
+  });
+});
+
+EM_JS(int, qor_page_kept, (char* why, int whySize), {
+  if (qorPage.keptWhy === null) return 0;
+  stringToUTF8(qorPage.keptWhy, why, whySize);
+  return 1;
+});
+
+EM_JS(void, qor_page_await_kept, (), {
+  qorPage.keepAwaited = true;
 });
 
 EM_JS(void, qor_page_folder_changed, (), {
@@ -191,32 +192,37 @@ EM_JS(void, qor_page_add_download, (const char* file, const char* text, const ch
   }
 });
 
-EM_ASYNC_JS(void, qor_page_wait_for_input, (int ms, int resting), {
+EM_JS(int, qor_page_wait_for_input, (int ms, int resting), {
   try {
-    await qorPage.waitForInput(ms, resting !== 0);
+    return qorPage.waitForInput(ms, resting !== 0) ? 1 : 0;
   } catch (error) {
     console.error(error);
-  }
-});
-
-EM_ASYNC_JS(void, qor_page_wait_for_frame, (int ms), {
-  try {
-    await qorPage.waitForFrame(ms);
-  } catch (error) {
-    console.error(error);
-  }
-});
-
-EM_ASYNC_JS(int, qor_page_end_and_wait, (int status, const char* why, char* name, int nameSize), {
-  try {
-    const opened = await qorPage.endAndWaitForStart(status, UTF8ToString(why));
-    if (opened === null) return 0;
-    stringToUTF8(opened, name, nameSize);
     return 1;
+  }
+});
+
+EM_JS(void, qor_page_wait_for_frame, (int ms), {
+  try {
+    qorPage.waitForFrame(ms);
   } catch (error) {
     console.error(error);
-    return 0;
+    setTimeout(function () { _qor_resume(); }, ms);
   }
+});
+
+EM_JS(void, qor_page_end_and_wait, (int status, const char* why), {
+  qorPage.startedWith = null;
+  qorPage.endAndWaitForStart(status, UTF8ToString(why)).then(function (opened) {
+    qorPage.startedWith = opened;
+  }, console.error).then(function () { _qor_resume(); });
+});
+
+EM_JS(int, qor_page_started_with, (char* name, int nameSize), {
+  const opened = qorPage.startedWith;
+  qorPage.startedWith = null;
+  if (opened === null || opened === undefined) return 0;
+  stringToUTF8(opened, name, nameSize);
+  return 1;
 });
 // clang-format on
 
@@ -297,7 +303,10 @@ void offerRecovery(const std::string& file, const std::string& journal) {
 
 void setUnsaved(bool unsaved) { qor_page_set_unsaved(unsaved ? 1 : 0); }
 
-void waitForStore() { qor_page_wait_for_store(); }
+BrowserWait stored() {
+  qor_page_wait_for_store();
+  return {};
+}
 
 void draw(const Picture& picture) {
   static std::vector<std::uint8_t> rgba;
@@ -330,11 +339,29 @@ void setLineInput(bool reading) { qor_page_set_line_input(reading ? 1 : 0); }
 
 void idle() { qor_page_idle(); }
 
-void mountFolder(const char* path) { qor_page_mount_folder(path); }
+BrowserWait mountFolder(const char* path) {
+  qor_page_mount_folder(path);
+  return {};
+}
 
-void keepJournals(const std::string& path) { qor_page_keep_journals(path.c_str()); }
+BrowserWait keepJournals(const std::string& path) {
+  qor_page_keep_journals(path.c_str());
+  return {};
+}
 
 namespace {
+
+// The whole file, or "" when it cannot be read. (The page links no C++ streams: they
+// bring the whole locale machinery.)
+std::string fileBytes(const char* path) {
+  std::string bytes;
+  if (std::FILE* file = std::fopen(path, "rb")) {
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, got);
+    std::fclose(file);
+  }
+  return bytes;
+}
 
 OtherDownloads& otherDownloads() {
   static OtherDownloads offer;
@@ -352,12 +379,15 @@ void offerOtherDownloads(OtherDownloads offer) { otherDownloads() = std::move(of
 
 void afterFolderChanges(std::function<void()> offer) { folderOffers() = std::move(offer); }
 
-Result<> keep(const std::string& path) {
+void keep(const std::string& path) { qor_page_keep(path.c_str()); }
+
+std::optional<std::string> kept() {
   char why[512] = "";
-  qor_page_keep(path.c_str(), why, sizeof why);
-  if (why[0] != '\0') return Failure{why};
-  return {};
+  if (!qor_page_kept(why, sizeof why)) return std::nullopt;
+  return std::string(why);
 }
+
+void awaitKept() { qor_page_await_kept(); }
 
 void folderChanged() {
   qor_page_folder_changed();
@@ -365,11 +395,8 @@ void folderChanged() {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
       if (!entry.is_regular_file(error)) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream bytes;
-      bytes << in.rdbuf();
       const std::string name = entry.path().filename().string();
-      for (const OtherDownload& d : otherDownloads()(name, bytes.str()))
+      for (const OtherDownload& d : otherDownloads()(name, fileBytes(entry.path().c_str())))
         qor_page_add_download(name.c_str(), d.text.c_str(), d.name.c_str(), d.bytes.data(),
                               static_cast<int>(d.bytes.size()));
     }
@@ -383,13 +410,18 @@ void offerIndexedPng(const std::string& name, int width, int height, const std::
                              static_cast<int>(text.size()));
 }
 
-void waitForInput(int ms, bool resting) { qor_page_wait_for_input(ms, resting ? 1 : 0); }
+bool waitForInput(int ms, bool resting) { return qor_page_wait_for_input(ms, resting ? 1 : 0) != 0; }
 
 void waitForFrame(int ms) { qor_page_wait_for_frame(ms); }
 
-std::optional<std::string> endAndWaitForStart(int status, const std::string& why) {
+BrowserWait endAndWaitForStart(int status, const std::string& why) {
+  qor_page_end_and_wait(status, why.c_str());
+  return {};
+}
+
+std::optional<std::string> takeStartedWith() {
   std::vector<char> name(kTextSize);
-  if (!qor_page_end_and_wait(status, why.c_str(), name.data(), kTextSize)) return std::nullopt;
+  if (!qor_page_started_with(name.data(), kTextSize)) return std::nullopt;
   return std::string(name.data());
 }
 

@@ -9,6 +9,7 @@
 
 #include "machine/render.h"
 #include "machine/result.h"
+#include "machine/task.h"
 #include "platform/view/zoomed_view.h"
 #include "platform/web/web_keys.h"
 
@@ -44,8 +45,18 @@ std::optional<std::string> takeRecovery();
 void offerRecovery(const std::string& file, const std::string& journal);
 // The run holds unsaved work: leaving the page asks first.
 void setUnsaved(bool unsaved);
+// The program waits for the browser (its storage, the person): it returns to the
+// browser, which calls qor_resume once the wait is over. The page's host resumes the
+// task that awaited it.
+struct BrowserWait {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(coro::coroutine_handle<> task) noexcept { waitingForBrowser = task; }
+  void await_resume() const noexcept {}
+  static inline coro::coroutine_handle<> waitingForBrowser;
+};
+
 // Waits until the working folder's files are written back to IndexedDB.
-void waitForStore();
+BrowserWait stored();
 
 // Puts the picture on the canvas.
 void draw(const Picture& picture);
@@ -66,15 +77,18 @@ void idle();
 
 // Mounts the working folder, kept in the browser's IndexedDB, at path with what it
 // held before, and makes it the current folder. Waits for the browser.
-void mountFolder(const char* path);
+BrowserWait mountFolder(const char* path);
 // The recovery journals live in the folder at path, inside the working folder: those
 // kept in the old place move there, and whatever else the storage held that it does not
 // keep goes. Then the sprite of the link the page was opened at is given to open.
 // Waits for the browser.
-void keepJournals(const std::string& path);
-// Writes the file a save wrote to the browser's storage and waits for it: kept, or
-// why not.
-Result<> keep(const std::string& path);
+BrowserWait keepJournals(const std::string& path);
+// Starts writing the file a save wrote to the browser's storage; kept() is "" once it
+// is kept, otherwise why not, and nothing while the browser still writes it;
+// awaitKept() has the page call qor_resume once it has answered.
+void keep(const std::string& path);
+std::optional<std::string> kept();
+void awaitKept();
 // The working folder's files have changed: they are written back to IndexedDB and the
 // download links are made anew, each file's followed by what offerOtherDownloads gives.
 void folderChanged();
@@ -97,14 +111,19 @@ void afterFolderChanges(std::function<void()> offer);
 void offerIndexedPng(const std::string& name, int width, int height, const std::uint8_t* indices,
                      const std::uint8_t* palette, const std::string& keyword, const std::string& text);
 
-// Yields to the browser until ms have passed (for ever when ms < 0), a key arrives or
-// a file is given to open. Resting: nothing can change on the screen before input.
-void waitForInput(int ms, bool resting);
-// Yields to the browser for ms, whatever arrives meanwhile: the next display frame.
+// The program's waits: the page calls qor_resume when ms have passed (never when
+// ms < 0), a key arrives or a file is given to open; true when one is there already,
+// and the program goes on at once. Resting: nothing can change on the screen before
+// input.
+bool waitForInput(int ms, bool resting);
+// The page calls qor_resume after ms, whatever arrives meanwhile: the next display
+// frame.
 void waitForFrame(int ms);
 
 // Shows that the run has ended (with why, when it could not start) and waits until the
-// user starts again; returns the name of a file to open then, if the user gave one.
-std::optional<std::string> endAndWaitForStart(int status, const std::string& why);
+// user starts again; then takeStartedWith() gives the name of a file to open, if the
+// user gave one.
+BrowserWait endAndWaitForStart(int status, const std::string& why);
+std::optional<std::string> takeStartedWith();
 
 }  // namespace qor::web::page

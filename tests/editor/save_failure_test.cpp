@@ -182,5 +182,30 @@ TEST(SaveFailure, ReadOnlyFile) {
                 }});
 }
 
+// Where the backend cannot keep the written file (the page's storage refusing it), the
+// save waits for its answer and fails with its reason, told in the title; a file it
+// keeps saves as ever.
+TEST(SaveFailure, FileTheBackendCannotKeepFailsTheSave) {
+  for (const std::string refusal : {"", "the storage is full"}) {
+    SCOPED_TRACE(refusal);
+    TempFolder folder;
+    const std::string path = folder.file("kept.bas");
+    HeadlessRun r;
+    r.keys.refuseKeeping(refusal);
+    openEditor(r.keys, 5, 3, path).keys("+++ ").key("s");
+    bool checked = false;
+    r.keys.mark([&] {
+      EXPECT_EQ(r.keys.keptFiles(), std::vector<std::string>{path});
+      EXPECT_EQ(glyphsAt(r.machine.screen, 22, 33, 6, refusal.empty() ? 0 : 40), refusal.empty() ? "      " : "FAILED");
+      EXPECT_EQ(r.run.saveFailure, refusal);
+      EXPECT_EQ(r.keys.title().find(refusal) != std::string::npos, true);
+      EXPECT_EQ(r.run.history.unsavedChanges(), !refusal.empty());
+      checked = true;
+    });
+    EXPECT_EQ(r.start(), kScriptEnded);
+    EXPECT_TRUE(checked);
+  }
+}
+
 }  // namespace
 }  // namespace qor::test

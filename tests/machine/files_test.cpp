@@ -146,36 +146,3 @@ TEST(Cp866, EveryByteSurvivesUtf8RoundTrip) {
 
 }  // namespace
 }  // namespace qor::test
-
-namespace qor::test {
-namespace {
-
-// Where the backend cannot keep a written file (the page's storage refusing it), the
-// close fails with the backend's reason; a file it keeps closes as ever.
-TEST(Files, ReplaceWholeFailsWhenTheBackendCannotKeepTheFile) {
-  TempFolder folder;
-  const std::string name = folder.file("kept.bas");
-  for (const std::string& refusal : {std::string(""), std::string("the storage is full")}) {
-    Files files;
-    std::string asked;
-    files.keep = [&](const std::string& path) -> Result<> {
-      asked = path;
-      if (refusal.empty()) return {};
-      return Failure{refusal};
-    };
-    files.openOutput(name, OpenFor::ReplaceWhole);
-    files.print("x", true);
-    std::string reason;
-    try {
-      files.closeAll();
-    } catch (const FileError& error) {
-      reason = error.reason();
-    }
-    EXPECT_EQ(reason, refusal);
-    EXPECT_EQ(asked, name);
-    EXPECT_FALSE(files.isOpen());
-  }
-}
-
-}  // namespace
-}  // namespace qor::test

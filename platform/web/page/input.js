@@ -213,19 +213,22 @@ function qorInput(page, parts) {
 
   page.idle = function () { page.idles++; };
 
+  // The program has returned to the page at a wait; it goes on when the page resumes it.
+  function resume() { Module._qor_resume(); }
+
+  // The program's wait for input: a press or a file given to open resumes it at once,
+  // in the handler of its event, or ms do (never, when ms < 0). True when one is there
+  // already: the program goes on without returning.
   page.waitForInput = function (ms, resting) {
-    return new Promise(function (resolve) {
-      if (page.presses.length > 0 || page.opened !== null) return resolve();
-      const timer = ms >= 0 ? setTimeout(wake, ms) : null;
-      page.resting = resting;
-      page.waiter = function () { clearTimeout(timer); page.resting = false; resolve(); };
-    });
+    if (page.presses.length > 0 || page.opened !== null) return true;
+    const timer = ms >= 0 ? setTimeout(wake, ms) : null;
+    page.resting = resting;
+    page.waiter = function () { clearTimeout(timer); page.resting = false; resume(); };
+    return false;
   };
 
   // The next display frame: presses that arrive meanwhile wait for it.
-  page.waitForFrame = function (ms) {
-    return new Promise(function (resolve) { setTimeout(resolve, ms); });
-  };
+  page.waitForFrame = function (ms) { setTimeout(resume, ms); };
 
   return { wake };
 }
