@@ -14,6 +14,9 @@
 //   from the keydown event's time stamp to the picture put on the canvas after the
 //   program took it.
 //
+// - the first visit's traffic: what the server sent until the service worker has kept
+//   the page's files (the floor: each file once);
+//
 // Beside the load and the key, each round measures the floor: a bare page with a
 // 640 x 400 canvas that puts a lit picture at once, and from a kept ImageData in its
 // key handler.
@@ -124,6 +127,11 @@ async function main() {
   const bareFolder = fs.mkdtempSync(path.join(require("os").tmpdir(), "qor-bare-"));
   fs.writeFileSync(path.join(bareFolder, "bare.html"), BARE_PAGE);
   const server = await serve(folder), bareServer = await serve(bareFolder);
+  const served = new Map();  // path: times sent
+  server.on("request", (request) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    if (fs.existsSync(path.join(folder, name))) served.set(name, (served.get(name) || 0) + 1);
+  });
   const url = `http://127.0.0.1:${server.address().port}/qor.html`;
   const bareUrl = `http://127.0.0.1:${bareServer.address().port}/bare.html`;
   const browser = new Browser(process.env.CHROMIUM || "chromium");
@@ -171,6 +179,21 @@ async function main() {
     }
     const loadedBytes = loaded.reduce((sum, name) => sum + gzipped(path.join(folder, name)), 0);
     console.log(`Everything the page loads (${loaded.join(", ")}): ${loadedBytes} bytes gzip -9`);
+    // The first visit, until the service worker has kept every file.
+    served.clear();
+    const visit = await browser.open(url);
+    await until(visit, `(async () => {
+      if (!navigator.serviceWorker || !(await navigator.serviceWorker.getRegistration())) return false;
+      await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      const name = names.find((n) => n.startsWith("qor "));
+      return name !== undefined && (await (await caches.open(name)).keys()).length >= 6;
+    })()`);
+    await visit.close();
+    let sent = 0, once = 0;
+    for (const [name, times] of served) sent += times * fs.statSync(path.join(folder, name)).size, once += fs.statSync(path.join(folder, name)).size;
+    console.log(`First visit until the service worker has kept the files: ${sent} bytes sent (${[...served].map(([n, t]) => `${n} ${t}x`).join(", ")}); ` +
+      `each file once: ${once} bytes`);
     console.log(`Load to the dialog's first frame: ${spread(loads, 0)} ms; bare canvas page ${spread(bareLoads, 0)} ms; ` +
       `ratio of medians ${(median(loads) / median(bareLoads)).toFixed(2)}`);
     console.log(`Idle CPU at the first prompt: browser ${spread(dialogBrowser, 3)}, page's main thread ${spread(dialogPage, 4)} CPU s per s`);

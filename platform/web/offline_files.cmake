@@ -1,6 +1,6 @@
 # Run after the page is linked: puts the manifest and the icons beside the page and
-# writes its service worker, qor-sw.js, with the list of the page's files and a version
-# made from their contents.
+# writes its service worker, qor-sw.js, with the list of the page's files, the SHA-256
+# of each, and a version made from their contents.
 #   cmake -DSOURCE=platform/web -DPACKAGING=packaging -DPAGE=build-web -P offline_files.cmake
 set(ICONS qor-192.png qor-512.png)
 file(COPY ${SOURCE}/qor.webmanifest DESTINATION ${PAGE})
@@ -17,7 +17,7 @@ foreach(name ${FILES})
   if(QOR_OFFLINE_FILES)
     string(APPEND QOR_OFFLINE_FILES ", ")
   endif()
-  string(APPEND QOR_OFFLINE_FILES "\"${name}\"")
+  string(APPEND QOR_OFFLINE_FILES "[\"${name}\", \"${hash}\"]")
 endforeach()
 string(SHA256 QOR_OFFLINE_VERSION "${contents}")
 string(SUBSTRING ${QOR_OFFLINE_VERSION} 0 16 QOR_OFFLINE_VERSION)

@@ -60,11 +60,9 @@ void WebBackend::idle(const Screen& screen, Pace pace) {
   goesOnNow_ = true;
   if (!step.show) return;
   present(screen);
-  // A save changes the screen; the folder is looked at only when the screen changed.
-  if (screen.drawCount() != folderCheckedDraws_) {
-    folderCheckedDraws_ = screen.drawCount();
-    if (folder_.changed()) web::page::folderChanged();
-  }
+  // The folder is looked at when the page asks, not in every pass; a save tells of
+  // its files itself (filesChanged).
+  if (web::page::folderLookDue() && folder_.changed()) web::page::folderChanged();
   goesOnNow_ = wait(step, now);
 }
 
@@ -107,7 +105,10 @@ void WebBackend::showView() {
 
 void WebBackend::setUnsavedWork(bool unsaved) { web::page::setUnsaved(unsaved); }
 
-void WebBackend::filesChanged() { web::page::folderChanged(); }
+void WebBackend::filesChanged() {
+  folder_.changed();
+  web::page::folderChanged();
+}
 
 std::optional<std::string> WebBackend::takeFileToRecover() {
   auto file = std::move(fileToRecover_);

@@ -60,7 +60,6 @@ class WebBackend : public Backend {
   bool lineInput_ = false;  // as the page was last told
 
   web::FolderWatch folder_;
-  std::uint64_t folderCheckedDraws_ = ~std::uint64_t{0};
 
   std::optional<std::string> fileToOpen_, fileToRecover_;
 

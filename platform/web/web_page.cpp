@@ -93,12 +93,18 @@ EM_JS(void, qor_page_wait_for_store, (), {
   qorPage.syncing.then(function () { _qor_resume(); });
 });
 
-EM_JS(void, qor_page_draw, (const std::uint8_t* rgba, int width, int height), {
+EM_JS(void, qor_page_draw, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
   try {
-    qorPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+    qorPage.draw(HEAPU8.buffer, rgba, width, height, x, y, w, h);
   } catch (error) {
     console.error(error);
   }
+});
+
+EM_JS(int, qor_page_take_folder_look, (), {
+  const due = qorPage.folderLookDue;
+  qorPage.folderLookDue = false;
+  return due ? 1 : 0;
 });
 
 EM_JS(void, qor_page_show_panes, (const int* panes, int count, int width, int height), {
@@ -309,16 +315,28 @@ BrowserWait stored() {
 }
 
 void draw(const Picture& picture) {
+  // The canvas's pixels, as last put; the page keeps its ImageData over them.
   static std::vector<std::uint8_t> rgba;
+  static int width = 0;
+  const bool whole = rgba.size() != picture.pixels.size() * 4 || width != picture.width;
   rgba.resize(picture.pixels.size() * 4);
+  width = picture.width;
+  // The rectangle of the pixels that changed, both corners included.
+  int left = picture.width, top = picture.height, right = -1, bottom = -1;
   for (size_t i = 0; i < picture.pixels.size(); ++i) {
-    rgba[4 * i] = picture.pixels[i].r;
-    rgba[4 * i + 1] = picture.pixels[i].g;
-    rgba[4 * i + 2] = picture.pixels[i].b;
-    rgba[4 * i + 3] = 255;
+    const Rgb& c = picture.pixels[i];
+    std::uint8_t* p = &rgba[4 * i];
+    if (!whole && p[0] == c.r && p[1] == c.g && p[2] == c.b) continue;
+    p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
+    const int x = static_cast<int>(i % static_cast<size_t>(picture.width)), y = static_cast<int>(i / static_cast<size_t>(picture.width));
+    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
   }
-  qor_page_draw(rgba.data(), picture.width, picture.height);
+  if (whole) left = 0, top = 0, right = picture.width - 1, bottom = picture.height - 1;
+  if (right < left) return;
+  qor_page_draw(rgba.data(), picture.width, picture.height, left, top, right - left + 1, bottom - top + 1);
 }
+
+bool folderLookDue() { return qor_page_take_folder_look() != 0; }
 
 void showPanes(std::span<const Pane> panes, int width, int height) {
   std::vector<int> numbers;

@@ -58,8 +58,11 @@ struct BrowserWait {
 // Waits until the working folder's files are written back to IndexedDB.
 BrowserWait stored();
 
-// Puts the picture on the canvas.
+// Puts the picture on the canvas: the part that changed since the last.
 void draw(const Picture& picture);
+// Whether the working folder is to be looked at (once): the page came back into view or
+// focus, or another tab stored files.
+bool folderLookDue();
 // The canvas shows these panes of the picture in an area of width x height canvas
 // pixels (the zoomed view), or with none the whole picture at 4:3.
 void showPanes(std::span<const Pane> panes, int width, int height);

@@ -195,6 +195,10 @@ function qorInput(page, parts) {
     page.press(event);
   });
 
+  // Back in focus or in view, the folder may hold what another program left.
+  window.addEventListener("focus", function () { page.folderLookDue = true; });
+  document.addEventListener("visibilitychange", function () { if (!document.hidden) page.folderLookDue = true; });
+
   page.takePress = function () {
     const press = page.presses.shift();
     if (!press) return null;

@@ -11,6 +11,7 @@ var qorPage = (function () {
     waiter: null,     // ends the program's wait for input
     starter: null,    // ends the wait to start again
     syncing: Promise.resolve(),
+    folderLookDue: true,  // the program looks at its folder at its next wait
     // For tests and measurements.
     // idles counts the key reads that found nothing, takenAt is idles at the last
     // press taken, resting tells that the program waits for input because nothing can

@@ -30,13 +30,24 @@ function qorScreen(page) {
     for (const p of zoomed.panes) context.drawImage(picture, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
   }
 
-  page.draw = function (rgba, width, height) {
-    if (picture.width !== width || picture.height !== height) {
-      picture.width = width;
-      picture.height = height;
+  // One ImageData over the program's picture in its memory, made anew only when the
+  // picture moves, changes size or the memory grows. The whole picture goes straight to
+  // the canvas, only its changed part put; the zoomed view's panes are drawn from a
+  // copy of the picture.
+  let image = null, imageAt = -1;
+  page.draw = function (memory, at, width, height, x, y, w, h) {
+    if (!image || image.data.buffer !== memory || imageAt !== at || image.width !== width || image.height !== height) {
+      image = new ImageData(new Uint8ClampedArray(memory, at, width * height * 4), width, height);
+      imageAt = at;
     }
-    pictureContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
-    compose();
+    const target = zoomed ? picture : canvas;
+    if (target.width !== width || target.height !== height) {
+      target.width = width;
+      target.height = height;
+      x = 0, y = 0, w = width, h = height;
+    }
+    target.getContext("2d").putImageData(image, 0, 0, x, y, w, h);
+    if (zoomed) compose();
     if (page.frames++ === 0) page.firstFrameAt = performance.now();
     const now = performance.now();
     for (const time of page.untaken) page.latencies.push(now - time);
@@ -49,7 +60,17 @@ function qorScreen(page) {
     page.shownPanes = panes;  // for tests: where the canvas shows which part of the picture
     canvas.classList.toggle("zoomed", page.zoomed);
     fit();
-    compose();
+    if (zoomed && image) {
+      picture.width = image.width;
+      picture.height = image.height;
+      pictureContext.putImageData(image, 0, 0);
+    }
+    if (zoomed || !image) compose();
+    else {
+      canvas.width = image.width;
+      canvas.height = image.height;
+      context.putImageData(image, 0, 0);
+    }
   };
 
   // The room beside the keys on the screen, in CSS pixels.

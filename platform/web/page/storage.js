@@ -190,6 +190,7 @@ function qorStorage(page, parts) {
           });
       }).catch(console.error);
       page.tabNews++;
+      page.folderLookDue = true;
       parts.bar.makeLinks();
     });
   };
