@@ -11,9 +11,7 @@
 
 namespace qor {
 
-Machine::Machine(Backend& backend) : backend_(backend) {
-  backend.attach(*this);
-}
+Machine::Machine(Backend& backend) : backend_(backend) { backend.attach(*this); }
 
 void Machine::reportProblem(std::string_view text) {
   const std::string line = "qor: " + std::string(text) + "\n";

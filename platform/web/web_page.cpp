@@ -328,7 +328,8 @@ void draw(const Picture& picture) {
     std::uint8_t* p = &rgba[4 * i];
     if (!whole && p[0] == c.r && p[1] == c.g && p[2] == c.b) continue;
     p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
-    const int x = static_cast<int>(i % static_cast<size_t>(picture.width)), y = static_cast<int>(i / static_cast<size_t>(picture.width));
+    const int x = static_cast<int>(i % static_cast<size_t>(picture.width)),
+              y = static_cast<int>(i / static_cast<size_t>(picture.width));
     left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
   }
   if (whole) left = 0, top = 0, right = picture.width - 1, bottom = picture.height - 1;
