@@ -19,11 +19,14 @@ WEB_OPENING = open_file.scn undo_redo.scn title_marked.scn
 # The page has no close request: the scenarios of the window's close are the window's;
 # the window's zoomed view is measured in captures of the window.
 WEB_WINDOW_ONLY = window_close.scn window_close_declined.scn zoomed_view.scn
-# The window test runs these with qor --arrow-keys; the page ticks its switch.
+# The window test runs these with qor --arrow-keys, or with --lang en; the page ticks
+# its switch.
 WEB_ARROW_KEYS = arrow_keys.scn
+WEB_ENGLISH = dialog_start.scn
 WEB_SCENARIOS = $(filter-out $(addprefix %/,$(WEB_OPENING) $(WEB_WINDOW_ONLY) $(WEB_ARROW_KEYS) open_picture.scn),$(wildcard tests/xvfb/scenarios/*.scn)) \
   $(foreach scenario,$(WEB_OPENING),--open tests/xvfb/scenarios/cat.bas tests/xvfb/scenarios/$(scenario)) \
   $(foreach scenario,$(WEB_ARROW_KEYS),--arrow-keys tests/xvfb/scenarios/$(scenario)) \
+  $(foreach scenario,$(WEB_ENGLISH),--lang en tests/xvfb/scenarios/$(scenario)) \
   --open tests/xvfb/scenarios/picture.png tests/xvfb/scenarios/open_picture.scn
 
 .PHONY: run test test-sanitize fuzz install deb screenshots deps configure build bench web web-dist test-web clean
@@ -79,6 +82,7 @@ test-web: build web-dist
 	node tests/web/phone_session.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/web/scenarios/tapped_session.scn
 	node tests/web/phone_session.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/web/scenarios/touched_session.scn
 	node tests/web/phone_session.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/web/scenarios/zoomed_taps.scn
+	node tests/web/phone_session.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario --view zoomed tests/web/scenarios/zoomed_start.scn
 	@echo "The page with no network after one visit:"
 	node tests/web/offline_reload.js --page $(WEB_BUILD) --scenario-tool $(BUILD)/tests/xvfb/qor_scenario tests/xvfb/scenarios/save_reload.scn
 	@echo "The folder for a static host (make web-dist), with no network after one visit, and its zip:"

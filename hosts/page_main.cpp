@@ -21,6 +21,7 @@
 #include "machine/palette.h"
 #include "machine/recovery_folder.h"
 #include "platform/web/web_backend.h"
+#include "platform/web/web_choices.h"
 #include "platform/web/web_page.h"
 #include "spritefile/other_forms.h"
 #include "spritefile/picture_reading.h"
@@ -31,6 +32,7 @@
 #include "startend/program.h"
 #include "startend/recovery.h"
 #include "startend/run_opening.h"
+#include "startend/settings.h"
 
 namespace {
 
@@ -101,6 +103,9 @@ qor::Task<void> pageRuns(qor::WebBackend& backend, qor::Machine*& running) {
       qor::Machine machine(backend);
       qor::Run run;
       run.recovery.claimsFile = true;
+      // The page's settings, as they are at the run's start.
+      run.language = qor::languageNamed(qor::web::page::choice("language")).value_or(qor::Language::Russian);
+      machine.chooseZoomedView(qor::web::page::choice("view") == "zoomed");
       std::vector<std::string> notices;
       if (next.file) refused = qor::openRun(*next.file, next.recover, run, decodedPicture, notices).reason();
       if (refused.empty()) {

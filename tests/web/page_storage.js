@@ -7,7 +7,8 @@
 // second, and a save it still refuses offers what was drawn for download. Twenty saves
 // leave no beside-file nor lock in the storage. A profile of the old layout has its
 // journal moved to the hidden folder and its strays removed on the first start. JPEG and
-// WebP pictures are decoded by the browser and open.
+// WebP pictures are decoded by the browser and open. The settings work by the keyboard,
+// keep their switches and count from the next start.
 //
 //   node page_storage.js --page DIR
 const fs = require("fs");
@@ -287,6 +288,49 @@ async function main() {
           return [d.getUint32(8, true), d.getUint32(12, true)]; })()`);
         expect(JSON.stringify(decoded) === "[6,4]", `${name}: the browser decoded ${decoded}`);
       }
+    }
+
+    // The settings by the keyboard: Enter on Settings opens them, Tab goes on to the
+    // switches and space ticks one, Esc closes them, and none of these keys reaches the
+    // program. The dialog in English comes at the next start, not in the run under way:
+    // Start again after the run's end shows what the page loaded again with the switch
+    // shows. Unticked, the switch stays off in the page loaded again.
+    {
+      const tab = await open();
+      const settings = `({ open: document.getElementById("settings").open, focus: document.activeElement.id ||
+        document.activeElement.tagName, english: document.getElementById("english-switch").checked,
+        stored: localStorage.getItem("qor setting language"), taken: qorPage.takenAt, pending: qorPage.presses.length })`;
+      // The dialog's first line, which its text cursor never reaches.
+      const screen = `(() => { const canvas = document.getElementById("screen");
+        return Array.from(canvas.getContext("2d").getImageData(0, 0, canvas.width, 16).data).join(","); })()`;
+      const russian = await tab.evaluate(screen);
+      const before = await tab.evaluate(settings);
+      await tab.evaluate("document.querySelector('#settings summary').focus()");
+      await keys(tab, "Return");
+      const opened = await tab.evaluate(settings);
+      expect(opened.open, `Enter on Settings left them ${JSON.stringify(opened)}`);
+      await keys(tab, "Tab", "Tab");
+      const reached = await tab.evaluate(settings);
+      expect(reached.focus === "english-switch", `two Tabs from Settings reach ${reached.focus}`);
+      await keys(tab, "space", "Escape");
+      const closed = await tab.evaluate(settings);
+      expect(!closed.open && closed.focus === "SUMMARY" && closed.english && closed.stored === "en",
+        `space and Esc in the settings left ${JSON.stringify(closed)}`);
+      expect(closed.taken === before.taken && closed.pending === 0, "a key in the settings reached the program");
+      expect((await tab.evaluate(screen)) === russian, "the run under way changed its dialog");
+      await keys(tab, "ctrl+Pause", "space");
+      await until(tab, "qorPage.endedStatus !== null", "Ctrl+Break did not end the run");
+      await keys(tab, "Return");
+      await until(tab, "qorPage.endedStatus === null && qorPage.idles > qorPage.takenAt", "Enter did not start again");
+      const again = await tab.evaluate(screen);
+      await reloadPage(tab);
+      const reloaded = await tab.evaluate(screen);
+      expect(again !== russian && again === reloaded, "Start again does not show the dialog the page loaded again shows");
+      await tab.evaluate("document.getElementById('english-switch').click()");
+      await reloadPage(tab);
+      const off = await tab.evaluate(settings);
+      expect(!off.english && off.stored === "ru" && (await tab.evaluate(screen)) === russian,
+        `unticked, the page loaded again has ${JSON.stringify(off)}`);
     }
 
     for (const tab of tabs) faults.push(...tab.errors.map((error) => "the page reported: " + error));

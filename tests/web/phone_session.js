@@ -9,13 +9,14 @@
 // pixels apart, and "cellclick I J" taps cell (I, J) where the canvas shows it; both
 // find the grid in the canvas's pixels. A click or a drag in the zoomed view touches
 // where its pane shows the picture's pixel; middleclick, ctrlclick and shiftdrag tap
-// the pad's Pick, Fill or Line first.
+// the pad's Pick, Fill or Line first. --arrow-keys, --lang en and --view zoomed tick the
+// page's switches by taps, as run_scenarios.js does by clicks.
 //
-//   node phone_session.js --page DIR --scenario-tool QOR_SCENARIO SCENARIO
+//   node phone_session.js --page DIR --scenario-tool QOR_SCENARIO [--arrow-keys] [--lang en] [--view zoomed] SCENARIO
 const path = require("path");
 const { Browser, serve, sleep } = require("./chromium.js");
 const { namedPress } = require("./scenario.js");
-const { perform, press, settle, runScenario, checkScenario } = require("./run_scenarios.js");
+const { perform, press, switchAt, settle, runScenario, checkScenario } = require("./run_scenarios.js");
 
 // The keys the pad must have, by code and modifiers.
 const PAD_KEYS = ["Numpad8", "Numpad4", "Numpad6", "Numpad2", "KeyO", "KeyP", "KeyK", "KeyL", "Space", "KeyD", "KeyB",
@@ -220,12 +221,14 @@ async function main() {
   const args = process.argv.slice(2);
   const option = (name) => path.resolve(args[args.indexOf(name) + 1]);
   const scenario = path.resolve(args[args.length - 1]);
+  const switches = args.map((word, i) => switchAt(args, i)).filter(Boolean);
   const server = await serve(option("--page"));
   const browser = new Browser(process.env.CHROMIUM || "chromium");
   try {
-    return (await checkScenario(path.basename(scenario) + " by taps at 390 x 844",
+    const name = path.basename(scenario) + " by taps at 390 x 844" + switches.map((s) => ", " + s.name).join("");
+    return (await checkScenario(name,
       runScenario(browser, `http://127.0.0.1:${server.address().port}/qor.html`, option("--scenario-tool"),
-        { file: scenario, open: null }, { prepare, perform: tapPerform }))) ? 0 : 1;
+        { file: scenario, open: null, switches }, { prepare, perform: tapPerform, pressOn: tap }))) ? 0 : 1;
   } finally {
     server.close();
     await browser.close();

@@ -5,14 +5,17 @@
 // the headless run of the same scenario. Prints "N passed, N failed"; exits non-zero
 // when any failed.
 //
-//   node run_scenarios.js --page DIR|PAGE.html --scenario-tool QOR_SCENARIO [--open FILE] [--arrow-keys] SCENARIO...
+//   node run_scenarios.js --page DIR|PAGE.html --scenario-tool QOR_SCENARIO [--open FILE] [--arrow-keys]
+//     [--lang en] [--view zoomed] SCENARIO...
 //
 // DIR holds qor.html, qor.js and qor.wasm, served over HTTP; a PAGE.html given instead
 // of DIR is opened from file:// (the single-file variant). --open FILE makes the next scenario a run
 // that opens FILE, as qor FILE does: the page is given the file as soon as it has
-// started. --arrow-keys makes the next scenario a run with the page's switch "Arrow keys
-// move" ticked and the page loaded again, which must keep it, and the headless run with
-// --arrow-keys. CHROMIUM names the browser (default chromium).
+// started. --arrow-keys, --lang en and --view zoomed make the next scenario a run with the
+// page's switch "Arrow keys move", "Dialog in English" or "Start zoomed" ticked in its
+// settings, by a press on each, the settings closed with Esc and the page loaded again,
+// which must keep them, and the headless run with the same option. CHROMIUM names the
+// browser (default chromium).
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
@@ -27,23 +30,75 @@ const SCRIPT_ENDED = 100;
 const START_MS = 30000;
 const SCENARIO_MS = 120000;
 
+// The switches of the page's settings, each by the option of qor that it stands for.
+const SWITCHES = [
+  { option: ["--arrow-keys"], box: "arrows-switch", name: "the arrow keys' switch" },
+  { option: ["--lang", "en"], box: "english-switch", name: "the dialog in English" },
+  { option: ["--view", "zoomed"], box: "zoomed-switch", name: "the zoomed view at the start" },
+];
+
+// A switch's option at argv[i], or null.
+function switchAt(argv, i) {
+  return SWITCHES.find((s) => s.option.every((word, k) => argv[i + k] === word)) || null;
+}
+
 function parseArguments(argv) {
   const options = { scenarios: [] };
-  let opening = null, arrowKeys = false;
+  let opening = null, switches = [];
   for (let i = 0; i < argv.length; i++) {
+    const given = switchAt(argv, i);
     if (argv[i] === "--page") options.page = path.resolve(argv[++i]);
     else if (argv[i] === "--scenario-tool") options.tool = path.resolve(argv[++i]);
     else if (argv[i] === "--open") opening = path.resolve(argv[++i]);
-    else if (argv[i] === "--arrow-keys") arrowKeys = true;
-    else {
-      options.scenarios.push({ file: path.resolve(argv[i]), open: opening, arrowKeys });
+    else if (given) {
+      switches.push(given);
+      i += given.option.length - 1;
+    } else {
+      options.scenarios.push({ file: path.resolve(argv[i]), open: opening, switches });
       opening = null;
-      arrowKeys = false;
+      switches = [];
     }
   }
   if (!options.page || !options.tool || options.scenarios.length === 0)
-    throw new Error("usage: node run_scenarios.js --page DIR --scenario-tool QOR_SCENARIO [--open FILE] SCENARIO...");
+    throw new Error("usage: node run_scenarios.js --page DIR --scenario-tool QOR_SCENARIO [--open FILE] [--arrow-keys] " +
+      "[--lang en] [--view zoomed] SCENARIO...");
   return options;
+}
+
+// What the state of the settings is: whether they are open and which switches are ticked.
+const SETTINGS = `({ open: document.getElementById("settings").open,
+  ticked: [...document.querySelectorAll("#settings-panel input")].filter((box) => box.checked).map((box) => box.id) })`;
+
+// A mouse click in the middle of the element that selector picks, which must be the
+// element found there.
+async function clickOn(tab, selector) {
+  const at = await tab.evaluate(`(() => {
+    const element = document.querySelector(${JSON.stringify(selector)});
+    if (!element) return null;
+    const r = element.getBoundingClientRect(), x = r.left + r.width / 2, y = r.top + r.height / 2;
+    return { x, y, hit: document.elementFromPoint(x, y) === element };
+  })()`);
+  if (!at || !at.hit) throw new Error(`${selector} is ${at ? "covered" : "not on the page"}`);
+  for (const type of ["mousePressed", "mouseReleased"])
+    await tab.send("Input.dispatchMouseEvent", { type, x: at.x, y: at.y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 });
+}
+
+// Ticks the switches in the page's settings as a person does, by pressOn(tab, selector):
+// the settings opened, each switch pressed, the settings closed with Esc, which the
+// program must not be given; then the page is loaded again and must have kept them.
+async function tickSwitches(tab, switches, pressOn) {
+  const boxes = switches.map((s) => s.box).sort();
+  const before = await tab.evaluate(STATE);
+  await pressOn(tab, "#settings summary");
+  for (const box of boxes) await pressOn(tab, "#" + box);
+  await press(tab, { key: "Escape", code: "Escape", keyCode: 27, modifiers: 0 });
+  const shown = await tab.evaluate(SETTINGS), after = await tab.evaluate(STATE);
+  if (shown.open) throw new Error("Esc left the settings open");
+  if (shown.ticked.join(" ") !== boxes.join(" ")) throw new Error(`the settings have [${shown.ticked}] ticked, not [${boxes}]`);
+  if (after.pending !== 0 || after.takenAt !== before.takenAt) throw new Error("a key in the settings reached the program");
+  await reloadPage(tab);
+  const kept = await tab.evaluate(SETTINGS);
+  if (kept.ticked.join(" ") !== boxes.join(" ")) throw new Error(`the page loaded again has [${kept.ticked}] ticked, not [${boxes}]`);
 }
 
 // Binary PPM as width, height and RGB bytes.
@@ -400,13 +455,14 @@ function differences(canvas, picture) {
 
 // Runs a scenario in the page and in the headless run and compares them. The page's
 // actions are typed as keys unless way names a prepare(tab) to run before the page
-// loads and a perform(tab, action, keyboard) of its own.
-async function runScenario(browser, url, tool, scenario, way = { prepare: null, perform }) {
+// loads, a perform(tab, action, keyboard) and a pressOn(tab, selector) of its own.
+async function runScenario(browser, url, tool, scenario, way = { prepare: null, perform, pressOn: clickOn }) {
+  const switches = scenario.switches || [];
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "qor-web-"));
   try {
     const headless = execFileSync(tool, [scenario.file, "--folder", path.join(work, "headless"), "--screen", path.join(work, "screen.ppm"),
       "--caret-screen", path.join(work, "caret.ppm"), ...(scenario.open ? ["--open", scenario.open] : []),
-      ...(scenario.arrowKeys ? ["--arrow-keys"] : [])],
+      ...switches.flatMap((s) => s.option)],
     { stdio: "pipe" }).toString();
     const headlessStatus = Number(/ended with status (\d+)/.exec(headless)[1]);
     // The page's own title stands until the program sets one.
@@ -415,13 +471,7 @@ async function runScenario(browser, url, tool, scenario, way = { prepare: null, 
     const tab = await browser.open(url, way.prepare);
     try {
       await waitForStart(tab);
-      // The switch is stored: the page loaded again starts with it.
-      if (scenario.arrowKeys) {
-        await tab.evaluate("document.getElementById('arrows-switch').click()");
-        await reloadPage(tab);
-        if (!(await tab.evaluate("document.getElementById('arrows-switch').checked")))
-          throw new Error("the page loaded again without the arrow keys' switch");
-      }
+      if (switches.length > 0) await tickSwitches(tab, switches, way.pressOn);
       if (scenario.open) {
         await openFile(tab, scenario.open);
         await settle(tab);
@@ -493,7 +543,7 @@ async function main() {
   try {
     for (const scenario of options.scenarios) {
       const name = path.basename(scenario.file) + (scenario.open ? " opening " + path.basename(scenario.open) : "") +
-        (scenario.arrowKeys ? " with the arrow keys' switch, loaded again" : "");
+        (scenario.switches.length > 0 ? " with " + scenario.switches.map((s) => s.name).join(", ") + ", loaded again" : "");
       if (await checkScenario(name, runScenario(browser, url, options.tool, scenario))) passed++;
       else failed++;
     }
@@ -506,7 +556,7 @@ async function main() {
 }
 
 // The driver serves the screenshot tool too.
-module.exports = { perform, press, answering, settle, rest, waitForStart, reloadPage, runScenario, checkScenario, readPpm, differences, PAGE_FILES, CANVAS };
+module.exports = { perform, press, switchAt, answering, settle, rest, waitForStart, reloadPage, runScenario, checkScenario, readPpm, differences, PAGE_FILES, CANVAS };
 
 if (require.main === module) {
   // A handle left open by a failure must not keep the run waiting.

@@ -3,11 +3,12 @@
 //
 //   qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--caret-screen OUT.ppm] [--compare
 //   CAPTURE.ppm]
-//                [--arrow-keys] [--lang en|ru]
+//                [--arrow-keys] [--lang en|ru] [--view whole|zoomed]
 //
 // The run's working folder is DIR (so that the file a save writes lands there), or a
 // fresh temporary folder that is removed afterwards. --open copies FILE into it and
-// opens it there, as qor FILE does; --arrow-keys and --lang run as qor's options do.
+// opens it there, as qor FILE does; --arrow-keys, --lang and --view run as qor's options
+// do.
 // --screen writes the final screen at its own size,
 // --caret-screen the same with the text cursor of line input shown (the other phase of
 // its blink);
@@ -42,6 +43,7 @@ struct Options {
   std::optional<fs::path> folder, open, screen, caretScreen, capture;
   bool arrowKeys = false;
   Language language = Language::Russian;
+  bool zoomedView = false;
 };
 
 Options parse(int argc, char** argv) {
@@ -66,6 +68,9 @@ Options parse(int argc, char** argv) {
       options.arrowKeys = true;
     else if (word == "--lang" && i + 1 < argc && (argv[i + 1] == std::string("en") || argv[i + 1] == std::string("ru")))
       options.language = argv[++i] == std::string("en") ? Language::English : Language::Russian;
+    else if (word == "--view" && i + 1 < argc &&
+             (argv[i + 1] == std::string("whole") || argv[i + 1] == std::string("zoomed")))
+      options.zoomedView = argv[++i] == std::string("zoomed");
     else if (options.scenario.empty() && word.rfind("--", 0) != 0)
       options.scenario = fs::absolute(word).string();
     else
@@ -74,7 +79,7 @@ Options parse(int argc, char** argv) {
   if (options.scenario.empty())
     throw std::runtime_error(
         "usage: qor_scenario SCENARIO [--folder DIR] [--open FILE] [--screen OUT.ppm] [--caret-screen OUT.ppm] "
-        "[--compare CAPTURE.ppm] [--arrow-keys] [--lang en|ru]");
+        "[--compare CAPTURE.ppm] [--arrow-keys] [--lang en|ru] [--view whole|zoomed]");
   return options;
 }
 
@@ -138,6 +143,7 @@ int run(const Options& options) {
   for (size_t i = 0; i < runs.size(); ++i) {
     last = std::make_unique<HeadlessRun>();
     last->machine.setArrowKeysMove(options.arrowKeys);
+    last->machine.chooseZoomedView(options.zoomedView);
     scenario::script(runs[i], last->keyboard);
     Run session;
     session.language = options.language;

@@ -186,8 +186,8 @@ function qorInput(page, parts) {
     // keeps all of its keys.
     const target = event.target;
     if (target !== canvas && target !== document.body) {
-      const control = target.tagName === "A" || target.tagName === "BUTTON" || target.getAttribute("role") === "button" ||
-        (target.tagName === "INPUT" && target.type === "checkbox");
+      const control = target.tagName === "A" || target.tagName === "BUTTON" || target.tagName === "SUMMARY" ||
+        target.getAttribute("role") === "button" || (target.tagName === "INPUT" && target.type === "checkbox");
       if (!control || event.key === "Enter" || event.key === " " || event.key === "Tab") return;
       canvas.focus();
     }

@@ -35,7 +35,7 @@ var qorPage = (function () {
       }
     },
   };
-  qorChoices();
+  qorChoices(page);
   parts.screen = qorScreen(page);
   parts.input = qorInput(page, parts);
   parts.pad = qorPad(page, parts);
