@@ -27,7 +27,8 @@ WEB_SCENARIOS = $(filter-out $(addprefix %/,$(WEB_OPENING) $(WEB_WINDOW_ONLY) $(
   $(foreach scenario,$(WEB_OPENING),--open tests/xvfb/scenarios/cat.bas tests/xvfb/scenarios/$(scenario)) \
   $(foreach scenario,$(WEB_ARROW_KEYS),--arrow-keys tests/xvfb/scenarios/$(scenario)) \
   $(foreach scenario,$(WEB_ENGLISH),--lang en tests/xvfb/scenarios/$(scenario)) \
-  --open tests/xvfb/scenarios/picture.png tests/xvfb/scenarios/open_picture.scn
+  --open tests/xvfb/scenarios/picture.png tests/xvfb/scenarios/open_picture.scn \
+  --view zoomed tests/web/scenarios/zoomed_start.scn
 
 .PHONY: run test test-sanitize fuzz install deb screenshots deps configure build bench web web-dist test-web clean
 

@@ -16,7 +16,7 @@
 const path = require("path");
 const { Browser, serve, sleep } = require("./chromium.js");
 const { namedPress } = require("./scenario.js");
-const { perform, press, switchAt, settle, runScenario, checkScenario } = require("./run_scenarios.js");
+const { perform, press, switchAt, settle, runScenario, checkScenario, GRID_SHOWN } = require("./run_scenarios.js");
 
 // The keys the pad must have, by code and modifiers.
 const PAD_KEYS = ["Numpad8", "Numpad4", "Numpad6", "Numpad2", "KeyO", "KeyP", "KeyK", "KeyL", "Space", "KeyD", "KeyB",
@@ -122,38 +122,6 @@ async function touchStroke(tab, words, longPress) {
   await tab.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
 }
 
-// The CellGrid as the canvas shows it, found by its grid lines (grey runs equally
-// spaced along a row and down a column), in CSS pixels of the page: the pitch across
-// and down (the line included), the line's width, and the top-left of the first
-// cell's inside.
-const GRID_SHOWN = `(() => {
-  const canvas = document.getElementById("screen"), box = canvas.getBoundingClientRect();
-  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-  const grey = (x, y) => { const i = 4 * (y * canvas.width + x); return data[i] === 170 && data[i + 1] === 170 && data[i + 2] === 170; };
-  const chain = (lines, n, at) => {
-    let best = { count: 0 };
-    for (let line = 0; line < lines; line++) {
-      const runs = [];
-      for (let k = 0; k < n; k++) if (at(line, k)) {
-        const last = runs[runs.length - 1];
-        if (last && last.start + last.length === k) last.length++; else runs.push({ start: k, length: 1 });
-      }
-      for (let i = 0; i + 1 < runs.length; i++) {
-        const pitch = runs[i + 1].start - runs[i].start, width = runs[i].length;
-        let j = i + 1;
-        while (j < runs.length && runs[j].start - runs[j - 1].start === pitch && runs[j].length === width) j++;
-        if (j - i > best.count) best = { count: j - i, pitch, width, first: runs[i].start };
-      }
-    }
-    return best;
-  };
-  const across = chain(canvas.height, canvas.width, (y, x) => grey(x, y)), down = chain(canvas.width, canvas.height, (x, y) => grey(x, y));
-  if (across.count < 4 || down.count < 4) return null;
-  const sx = box.width / canvas.width, sy = box.height / canvas.height;
-  return { pitchX: across.pitch * sx, pitchY: down.pitch * sy, lineX: across.width * sx, lineY: down.width * sy,
-           x0: box.left + (across.first - across.pitch + across.width) * sx, y0: box.top + (down.first - down.pitch + down.width) * sy };
-})()`;
-
 async function tapCell(tab, action) {
   const grid = await tab.evaluate(GRID_SHOWN);
   if (!grid) throw new Error("no grid shows on the canvas");
@@ -161,14 +129,6 @@ async function tapCell(tab, action) {
   const point = { x: grid.x0 + i * grid.pitchX + (grid.pitchX - grid.lineX) / 2, y: grid.y0 + j * grid.pitchY + (grid.pitchY - grid.lineY) / 2 };
   await Promise.all([tab.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] }),
     tab.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] })]);
-}
-
-async function checkPitch(tab, action) {
-  const grid = await tab.evaluate(GRID_SHOWN);
-  if (!grid) throw new Error("no grid shows on the canvas");
-  console.log(`  the cells are ${grid.pitchX} CSS px apart across and ${grid.pitchY} down`);
-  const least = Number(action.words[0]);
-  if (grid.pitchX < least || grid.pitchY < least) throw new Error(`a cell pitch below ${least} CSS px`);
 }
 
 async function tapPerform(tab, action, keyboard) {
@@ -182,7 +142,6 @@ async function tapPerform(tab, action, keyboard) {
       await tap(tab, `#pad button[data-arm="${{ middleclick: "middle", ctrlclick: "ctrl", shiftdrag: "shift" }[action.verb]}"]`);
       await touchStroke(tab, action.words, false);
       break;
-    case "pitch": await checkPitch(tab, action); break;
     case "answer":
       await typeInField(tab, action.text);
       // The soft keyboard's Enter.
@@ -206,7 +165,7 @@ async function tapPerform(tab, action, keyboard) {
       // The page lays itself out anew by the next frame.
       await tab.evaluate("new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))");
       break;
-    case "idle": case "wait":
+    case "idle": case "wait": case "pitch":
       return perform(tab, action, keyboard);
     default: throw new Error(`${action.verb} is not done by taps`);
   }

@@ -14,8 +14,9 @@
 // started. --arrow-keys, --lang en and --view zoomed make the next scenario a run with the
 // page's switch "Arrow keys move", "Dialog in English" or "Start zoomed" ticked in its
 // settings, by a press on each, the settings closed with Esc and the page loaded again,
-// which must keep them, and the headless run with the same option. CHROMIUM names the
-// browser (default chromium).
+// which must keep them, and the headless run with the same option. "pitch N" in a
+// scenario requires the zoomed view's grid cells to be at least N CSS pixels apart.
+// CHROMIUM names the browser (default chromium).
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
@@ -249,6 +250,47 @@ async function giveFile(tab, file, dropped, before) {
   }
 }
 
+// The CellGrid as the canvas shows it, found by its grid lines (grey runs equally
+// spaced along a row and down a column), in CSS pixels of the page: the pitch across
+// and down (the line included), the line's width, and the top-left of the first
+// cell's inside.
+const GRID_SHOWN = `(() => {
+  const canvas = document.getElementById("screen"), box = canvas.getBoundingClientRect();
+  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  const grey = (x, y) => { const i = 4 * (y * canvas.width + x); return data[i] === 170 && data[i + 1] === 170 && data[i + 2] === 170; };
+  const chain = (lines, n, at) => {
+    let best = { count: 0 };
+    for (let line = 0; line < lines; line++) {
+      const runs = [];
+      for (let k = 0; k < n; k++) if (at(line, k)) {
+        const last = runs[runs.length - 1];
+        if (last && last.start + last.length === k) last.length++; else runs.push({ start: k, length: 1 });
+      }
+      for (let i = 0; i + 1 < runs.length; i++) {
+        const pitch = runs[i + 1].start - runs[i].start, width = runs[i].length;
+        let j = i + 1;
+        while (j < runs.length && runs[j].start - runs[j - 1].start === pitch && runs[j].length === width) j++;
+        if (j - i > best.count) best = { count: j - i, pitch, width, first: runs[i].start };
+      }
+    }
+    return best;
+  };
+  const across = chain(canvas.height, canvas.width, (y, x) => grey(x, y)), down = chain(canvas.width, canvas.height, (x, y) => grey(x, y));
+  if (across.count < 4 || down.count < 4) return null;
+  const sx = box.width / canvas.width, sy = box.height / canvas.height;
+  return { pitchX: across.pitch * sx, pitchY: down.pitch * sy, lineX: across.width * sx, lineY: down.width * sy,
+           x0: box.left + (across.first - across.pitch + across.width) * sx, y0: box.top + (down.first - down.pitch + down.width) * sy };
+})()`;
+
+// "pitch N": the grid's cells are at least N CSS pixels apart, across and down.
+async function checkPitch(tab, action) {
+  const grid = await tab.evaluate(GRID_SHOWN);
+  if (!grid) throw new Error("no grid shows on the canvas");
+  console.log(`  the cells are ${grid.pitchX} CSS px apart across and ${grid.pitchY} down`);
+  const least = Number(action.words[0]);
+  if (grid.pitchX < least || grid.pitchY < least) throw new Error(`a cell pitch below ${least} CSS px`);
+}
+
 // Performs one action; false when the scenario stops there.
 async function perform(tab, action, keyboard) {
   switch (action.verb) {
@@ -268,6 +310,7 @@ async function perform(tab, action, keyboard) {
       return true;
     case "wait": await sleep(Number(action.words[0])); return true;
     case "numlock": keyboard.numLock = action.words[0] === "on"; return true;
+    case "pitch": await checkPitch(tab, action); return true;
     case "click": case "drag": await mouseStroke(tab, action.words, "left"); break;
     case "rightclick": case "rightdrag": await mouseStroke(tab, action.words, "right"); break;
     case "middleclick": await mouseStroke(tab, action.words, "middle"); break;
@@ -556,7 +599,7 @@ async function main() {
 }
 
 // The driver serves the screenshot tool too.
-module.exports = { perform, press, switchAt, answering, settle, rest, waitForStart, reloadPage, runScenario, checkScenario, readPpm, differences, PAGE_FILES, CANVAS };
+module.exports = { perform, press, switchAt, answering, settle, rest, waitForStart, reloadPage, runScenario, checkScenario, readPpm, differences, PAGE_FILES, CANVAS, GRID_SHOWN };
 
 if (require.main === module) {
   // A handle left open by a failure must not keep the run waiting.
