@@ -16,7 +16,7 @@
 const path = require("path");
 const { Browser, serve, sleep } = require("./chromium.js");
 const { namedPress } = require("./scenario.js");
-const { perform, press, switchAt, settle, runScenario, checkScenario, GRID_SHOWN } = require("./run_scenarios.js");
+const { perform, press, switchAt, middleOf, settle, runScenario, checkScenario, GRID_SHOWN } = require("./run_scenarios.js");
 
 // The keys the pad must have, by code and modifiers.
 const PAD_KEYS = ["Numpad8", "Numpad4", "Numpad6", "Numpad2", "KeyO", "KeyP", "KeyK", "KeyL", "Space", "KeyD", "KeyB",
@@ -67,13 +67,7 @@ const layout = (afterEnter) => `(() => {
 // A tap in the middle of the element that selector picks, which must be the element
 // found there.
 async function tap(tab, selector) {
-  const at = await tab.evaluate(`(() => {
-    const element = document.querySelector(${JSON.stringify(selector)});
-    if (!element) return null;
-    const r = element.getBoundingClientRect(), x = r.left + r.width / 2, y = r.top + r.height / 2;
-    return { x, y, hit: document.elementFromPoint(x, y) === element };
-  })()`);
-  if (!at || !at.hit) throw new Error(`${selector} is ${at ? "covered" : "not on the page"}`);
+  const at = await middleOf(tab, selector);
   // Sent together, so that the tap is short whatever the load: a longer one repeats the key.
   await Promise.all([tab.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: at.x, y: at.y }] }),
     tab.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] })]);

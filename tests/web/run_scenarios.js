@@ -70,9 +70,8 @@ function parseArguments(argv) {
 const SETTINGS = `({ open: document.getElementById("settings").open,
   ticked: [...document.querySelectorAll("#settings-panel input")].filter((box) => box.checked).map((box) => box.id) })`;
 
-// A mouse click in the middle of the element that selector picks, which must be the
-// element found there.
-async function clickOn(tab, selector) {
+// The middle of the element that selector picks, which must be the element found there.
+async function middleOf(tab, selector) {
   const at = await tab.evaluate(`(() => {
     const element = document.querySelector(${JSON.stringify(selector)});
     if (!element) return null;
@@ -80,6 +79,12 @@ async function clickOn(tab, selector) {
     return { x, y, hit: document.elementFromPoint(x, y) === element };
   })()`);
   if (!at || !at.hit) throw new Error(`${selector} is ${at ? "covered" : "not on the page"}`);
+  return at;
+}
+
+// A mouse click in the middle of the element that selector picks.
+async function clickOn(tab, selector) {
+  const at = await middleOf(tab, selector);
   for (const type of ["mousePressed", "mouseReleased"])
     await tab.send("Input.dispatchMouseEvent", { type, x: at.x, y: at.y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 });
 }
@@ -599,7 +604,7 @@ async function main() {
 }
 
 // The driver serves the screenshot tool too.
-module.exports = { perform, press, switchAt, answering, settle, rest, waitForStart, reloadPage, runScenario, checkScenario, readPpm, differences, PAGE_FILES, CANVAS, GRID_SHOWN };
+module.exports = { perform, press, switchAt, middleOf, answering, settle, rest, waitForStart, reloadPage, runScenario, checkScenario, readPpm, differences, PAGE_FILES, CANVAS, GRID_SHOWN };
 
 if (require.main === module) {
   // A handle left open by a failure must not keep the run waiting.
