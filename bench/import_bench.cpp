@@ -111,9 +111,9 @@ void BM_ReadHostilePicture(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const PictureReading reading = readPicture(bytes);
+    const Result<RgbaPicture> reading = readPicture(bytes);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (reading.ok() != hostile.ok) state.SkipWithError(reading.fault.c_str());
+    if (reading.ok() != hostile.ok) state.SkipWithError(reading.reason().c_str());
   }
   state.counters["s/MiB"] =
       seconds / static_cast<double>(state.iterations()) / (static_cast<double>(bytes.size()) / (1 << 20));

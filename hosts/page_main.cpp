@@ -46,7 +46,7 @@ constexpr const char* kStateHome = "/qor/.qor-page";
 constexpr const char* kGivenFiles = "/qor-given/";
 constexpr const char* kDecodedPictures = "/qor-pictures/";
 
-qor::PictureReading decodedPicture(const std::string& path, const qor::SizeCheck& check) {
+qor::Result<qor::RgbaPicture> decodedPicture(const std::string& path, const qor::SizeCheck& check) {
   return qor::readRgbaFile(kDecodedPictures + std::filesystem::path(path).filename().string(), check);
 }
 

@@ -26,8 +26,10 @@ class [[nodiscard]] Result {
   // Why there is no value; "" when there is one.
   const std::string& reason() const {
     static const std::string none;
-    return ok() ? none : std::get<1>(outcome_).reason;
+    return ok() ? none : failure().reason;
   }
+  // Of a Result with no value: why, to be handed on.
+  const Failure& failure() const { return std::get<1>(outcome_); }
 
  private:
   std::variant<T, Failure> outcome_;

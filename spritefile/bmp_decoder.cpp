@@ -54,10 +54,11 @@ struct Layout {
   size_t paletteAt = 0, paletteEntry = 4, colours = 0, pixelsAt = 0;
 };
 
-std::string whole(const std::string& what) { return "expected a whole BMP picture (" + what + ")"; }
+Failure whole(const std::string& what) { return Failure{"expected a whole BMP picture (" + what + ")"}; }
 
-// Reads the file header and the bitmap header into layout; "" or the refusal.
-std::string readLayout(const Bytes& in, Layout& layout, const SizeCheck& check) {
+// The layout that the file header and the bitmap header give, or the refusal.
+Result<Layout> readLayout(const Bytes& in, const SizeCheck& check) {
+  Layout layout;
   const size_t size = in.bytes.size();
   if (size < kFileHeader + 16) return whole("the file ends in its header");
   const std::uint32_t headerSize = in.at32(kFileHeader);
@@ -78,10 +79,11 @@ std::string readLayout(const Bytes& in, Layout& layout, const SizeCheck& check) 
     if (headerSize >= 20) layout.compression = in.at32(h + 16);
     if (headerSize >= 36) layout.colours = in.at32(h + 32);
   }
-  if (layout.width < 0) return "expected a BMP picture of a positive width, not " + std::to_string(layout.width);
-  if (std::string refusal = check(static_cast<std::uint64_t>(layout.width), static_cast<std::uint64_t>(layout.height));
-      !refusal.empty())
-    return refusal;
+  if (layout.width < 0)
+    return Failure{"expected a BMP picture of a positive width, not " + std::to_string(layout.width)};
+  if (Result<> allowed = check(static_cast<std::uint64_t>(layout.width), static_cast<std::uint64_t>(layout.height));
+      !allowed.ok())
+    return allowed.failure();
   // OS/2's second header numbers its own compressions: 3 and 4 are Huffman and 24-bit runs.
   const bool os2 = headerSize == 16 || headerSize == 64;
   const unsigned compression = layout.compression;
@@ -89,13 +91,13 @@ std::string readLayout(const Bytes& in, Layout& layout, const SizeCheck& check) 
   const bool known = compression == kPlain || fields || (compression == kRunLength8 && layout.bits == 8) ||
                      (compression == kRunLength4 && layout.bits == 4);
   if (!known)
-    return "expected a BMP picture of plain, run-length or bit-field pixels, not compression " +
-           std::to_string(compression) + " at " + std::to_string(layout.bits) + " bits";
+    return Failure{"expected a BMP picture of plain, run-length or bit-field pixels, not compression " +
+                   std::to_string(compression) + " at " + std::to_string(layout.bits) + " bits"};
   const unsigned b = layout.bits;
   if (b != 1 && b != 2 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32)
-    return "expected a BMP picture of 1, 2, 4, 8, 16, 24 or 32 bits a pixel, not " + std::to_string(b);
+    return Failure{"expected a BMP picture of 1, 2, 4, 8, 16, 24 or 32 bits a pixel, not " + std::to_string(b)};
   if (fields && b != 16 && b != 32)
-    return "expected bit fields in a BMP picture of 16 or 32 bits, not " + std::to_string(b);
+    return Failure{"expected bit fields in a BMP picture of 16 or 32 bits, not " + std::to_string(b)};
   size_t after = kFileHeader + headerSize;
   if (fields) {
     // The masks stand in the header from its version 2 on, else right after it.
@@ -116,7 +118,7 @@ std::string readLayout(const Bytes& in, Layout& layout, const SizeCheck& check) 
   for (const std::uint32_t mask : layout.masks) {
     const std::uint32_t run = mask >> (mask ? std::countr_zero(mask) : 0);
     if (mask > limit || (seen & mask) != 0 || (run & (run + 1)) != 0)
-      return "expected a BMP picture whose bit fields are separate runs of bits within the pixel";
+      return Failure{"expected a BMP picture whose bit fields are separate runs of bits within the pixel"};
     seen |= mask;
   }
   if (b <= 8) {
@@ -129,7 +131,7 @@ std::string readLayout(const Bytes& in, Layout& layout, const SizeCheck& check) 
   const std::uint32_t offset = in.at32(10);
   layout.pixelsAt = offset == 0 ? after : offset;
   if (layout.pixelsAt > size) return whole("the file ends before its pixels");
-  return "";
+  return layout;
 }
 
 // The colour table as RGB triples.
@@ -144,8 +146,9 @@ std::vector<std::uint8_t> paletteOf(const Bytes& in, const Layout& layout) {
   return colours;
 }
 
-// The colour indices of a run-length picture, row by row from the top; "" or the refusal.
-std::string runLengthIndices(const Bytes& in, const Layout& layout, std::vector<std::uint8_t>& indices) {
+// Puts the colour indices of a run-length picture in indices, row by row from the top;
+// or the refusal.
+Result<> runLengthIndices(const Bytes& in, const Layout& layout, std::vector<std::uint8_t>& indices) {
   const std::int64_t width = layout.width, height = layout.height;
   const bool four = layout.compression == kRunLength4;
   const size_t size = in.bytes.size();
@@ -183,7 +186,7 @@ std::string runLengthIndices(const Bytes& in, const Layout& layout, std::vector<
       at += length + length % 2;
     }
   }
-  return "";
+  return {};
 }
 
 // The colour indices of a picture of 1 to 8 bits a pixel stored plainly, row by row from the top.
@@ -228,34 +231,28 @@ void readTrueColour(const Bytes& in, const Layout& layout, size_t stride, std::v
 
 }  // namespace
 
-PictureReading decodeBmp(std::string_view bytes, const SizeCheck& check) {
-  PictureReading reading;
+Result<RgbaPicture> decodeBmp(std::string_view bytes, const SizeCheck& check) {
   const Bytes in{bytes};
-  Layout layout;
-  if (reading.fault = readLayout(in, layout, check); !reading.ok()) return reading;
+  const Result<Layout> read = readLayout(in, check);
+  if (!read.ok()) return read.failure();
+  const Layout& layout = read.value();
   const size_t width = static_cast<size_t>(layout.width), height = static_cast<size_t>(layout.height);
   const size_t stride = (width * layout.bits + 31) / 32 * 4;
   const bool runs = layout.compression == kRunLength8 || layout.compression == kRunLength4;
   // Every row but the last needs its padding; the last, only its pixels.
   const size_t needed = (height - 1) * stride + (width * layout.bits + 7) / 8;
-  if (!runs && bytes.size() - layout.pixelsAt < needed) {
-    reading.fault = whole("the file ends before the picture does");
-    return reading;
-  }
-  RgbaPicture& picture = reading.picture;
+  if (!runs && bytes.size() - layout.pixelsAt < needed) return whole("the file ends before the picture does");
+  RgbaPicture picture;
   picture.width = static_cast<int>(width);
   picture.height = static_cast<int>(height);
   picture.rgba.resize(width * height * 4);
   if (layout.bits > 8) {
     readTrueColour(in, layout, stride, picture.rgba);
-    return reading;
+    return picture;
   }
   std::vector<std::uint8_t> indices(width * height);
   if (runs) {
-    if (reading.fault = runLengthIndices(in, layout, indices); !reading.ok()) {
-      picture = RgbaPicture{};
-      return reading;
-    }
+    if (Result<> indexed = runLengthIndices(in, layout, indices); !indexed.ok()) return indexed.failure();
   } else {
     plainIndices(in, layout, stride, indices);
   }
@@ -270,7 +267,7 @@ PictureReading decodeBmp(std::string_view bytes, const SizeCheck& check) {
   }
   if (within && holdsPaletteIndices(colours.data(), static_cast<int>(layout.colours), 3))
     picture.indices = std::move(indices);
-  return reading;
+  return picture;
 }
 
 }  // namespace qor

@@ -10,6 +10,6 @@ namespace qor {
 // plain or run-length; 16 and 32 bits in bit fields anywhere in the pixel (5-5-5 and
 // 8-8-8 when none are given), each channel widened to 8 bits by rounding; 24 bits;
 // rows from the bottom or, for a negative height, from the top.
-PictureReading decodeBmp(std::string_view bytes, const SizeCheck& check);
+Result<RgbaPicture> decodeBmp(std::string_view bytes, const SizeCheck& check);
 
 }  // namespace qor

@@ -31,13 +31,13 @@ struct CloseGif {
 };
 
 // Why giflib stopped: the end of the file, or giflib's own reason.
-std::string broken(const Source& source, int error) {
+Failure broken(const Source& source, int error) {
   const char* reason = GifErrorString(error);
-  return "expected a whole GIF picture (" +
-         (source.at == source.bytes.size() ? std::string("the file ends before the picture does")
-          : reason                         ? std::string(reason)
-                                           : "giflib error " + std::to_string(error)) +
-         ")";
+  return Failure{"expected a whole GIF picture (" +
+                 (source.at == source.bytes.size() ? std::string("the file ends before the picture does")
+                  : reason                         ? std::string(reason)
+                                                   : "giflib error " + std::to_string(error)) +
+                 ")"};
 }
 
 // The transparent colour that a graphic control extension names, or -1.
@@ -68,55 +68,34 @@ bool readIndices(GifFileType* gif, int width, int height, std::vector<GifPixelTy
 
 }  // namespace
 
-PictureReading decodeGif(std::string_view bytes, const SizeCheck& check) {
-  PictureReading reading;
+Result<RgbaPicture> decodeGif(std::string_view bytes, const SizeCheck& check) {
   Source source{bytes};
   int error = 0;
   const std::unique_ptr<GifFileType, CloseGif> gif(DGifOpen(&source, readBytes, &error));
-  if (!gif) {
-    reading.fault = broken(source, error);
-    return reading;
-  }
+  if (!gif) return broken(source, error);
   int transparent = -1;
   for (GifRecordType type;;) {
-    if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) {
-      reading.fault = broken(source, gif->Error);
-      return reading;
-    }
-    if (type == TERMINATE_RECORD_TYPE) {
-      reading.fault = "expected a GIF picture with a frame";
-      return reading;
-    }
+    if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return broken(source, gif->Error);
+    if (type == TERMINATE_RECORD_TYPE) return Failure{"expected a GIF picture with a frame"};
     if (type == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* data = nullptr;
       if (DGifGetExtension(gif.get(), &code, &data) == GIF_ERROR ||
-          (transparent = transparentOf(gif.get(), code, data, transparent)) == -2) {
-        reading.fault = broken(source, gif->Error);
-        return reading;
-      }
+          (transparent = transparentOf(gif.get(), code, data, transparent)) == -2)
+        return broken(source, gif->Error);
     }
     if (type == IMAGE_DESC_RECORD_TYPE) break;
   }
-  if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
-    reading.fault = broken(source, gif->Error);
-    return reading;
-  }
+  if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return broken(source, gif->Error);
   const int width = gif->Image.Width, height = gif->Image.Height;
-  if (reading.fault = check(static_cast<unsigned>(std::max(width, 0)), static_cast<unsigned>(std::max(height, 0)));
-      !reading.ok())
-    return reading;
+  if (Result<> allowed = check(static_cast<unsigned>(std::max(width, 0)), static_cast<unsigned>(std::max(height, 0)));
+      !allowed.ok())
+    return allowed.failure();
   const ColorMapObject* map = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
-  if (!map) {
-    reading.fault = "expected a GIF picture with a colour table";
-    return reading;
-  }
+  if (!map) return Failure{"expected a GIF picture with a colour table"};
   std::vector<GifPixelType> indices;
-  if (!readIndices(gif.get(), width, height, indices)) {
-    reading.fault = broken(source, gif->Error);
-    return reading;
-  }
-  RgbaPicture& picture = reading.picture;
+  if (!readIndices(gif.get(), width, height, indices)) return broken(source, gif->Error);
+  RgbaPicture picture;
   picture.width = width;
   picture.height = height;
   picture.rgba.reserve(indices.size() * 4);
@@ -128,7 +107,7 @@ PictureReading decodeGif(std::string_view bytes, const SizeCheck& check) {
   static_assert(sizeof(GifColorType) == 3, "colours are packed RGB triples");
   if (holdsPaletteIndices(&map->Colors[0].Red, map->ColorCount, sizeof(GifColorType)))
     picture.indices = std::move(indices);
-  return reading;
+  return picture;
 }
 
 }  // namespace qor

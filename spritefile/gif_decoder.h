@@ -7,6 +7,6 @@ namespace qor {
 
 // Decodes the first frame of a GIF file's bytes with giflib, interlaced or not, its
 // transparent colour as alpha 0; its size is checked before its pixels are decoded.
-PictureReading decodeGif(std::string_view bytes, const SizeCheck& check);
+Result<RgbaPicture> decodeGif(std::string_view bytes, const SizeCheck& check);
 
 }  // namespace qor

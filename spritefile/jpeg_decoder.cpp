@@ -63,8 +63,8 @@ struct Decompress {
 
 }  // namespace
 
-PictureReading decodeJpeg(std::string_view bytes, const SizeCheck& check) {
-  PictureReading reading;
+Result<RgbaPicture> decodeJpeg(std::string_view bytes, const SizeCheck& check) {
+  RgbaPicture picture;
   Stop failure;
   jpeg_progress_mgr progress{};
   progress.progress_monitor = onProgress;
@@ -74,21 +74,16 @@ PictureReading decodeJpeg(std::string_view bytes, const SizeCheck& check) {
   info.err = jpeg_std_error(&failure.manager);
   failure.manager.error_exit = onError;
   failure.manager.emit_message = onMessage;
-  if (setjmp(failure.jump)) {
-    reading.picture = RgbaPicture{};
-    reading.fault = "expected a whole JPEG picture (" + failure.reason + ")";
-    return reading;
-  }
+  if (setjmp(failure.jump)) return Failure{"expected a whole JPEG picture (" + failure.reason + ")"};
   jpeg_create_decompress(&info);
   info.mem->max_memory_to_use = static_cast<long>(kLargestDecoding);
   info.progress = &progress;
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
-  if (reading.fault = check(info.image_width, info.image_height); !reading.ok()) return reading;
+  if (Result<> allowed = check(info.image_width, info.image_height); !allowed.ok()) return allowed.failure();
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
-  RgbaPicture& picture = reading.picture;
   picture.width = static_cast<int>(info.output_width);
   picture.height = static_cast<int>(info.output_height);
   picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
@@ -99,7 +94,7 @@ PictureReading decodeJpeg(std::string_view bytes, const SizeCheck& check) {
   }
   jpeg_finish_decompress(&info);
   if (cmyk) rgbOfCmyk(picture.rgba, info.saw_Adobe_marker);
-  return reading;
+  return picture;
 }
 
 }  // namespace qor

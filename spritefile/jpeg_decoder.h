@@ -10,7 +10,7 @@ namespace qor {
 // stays within the decoding cap (a progressive picture keeps every coefficient), a
 // progressive picture has at most kMostJpegScans scans, and a file that ends before
 // its picture does is refused.
-PictureReading decodeJpeg(std::string_view bytes, const SizeCheck& check);
+Result<RgbaPicture> decodeJpeg(std::string_view bytes, const SizeCheck& check);
 
 // More scans than any encoder writes (libjpeg's progressive forms have about ten):
 // each one costs a pass over every coefficient, so a few bytes of scan headers must not

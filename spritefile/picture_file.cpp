@@ -16,12 +16,8 @@ constexpr std::uint64_t kLargestPictureFile = kLargestDecoding;
 
 }  // namespace
 
-PictureReading readPicture(std::string_view bytes, const SizeCheck& check) {
-  // The decoding cap first, then the caller's own limits.
-  const SizeCheck both = [&check](std::uint64_t width, std::uint64_t height) {
-    std::string refusal = decodingRefusal(width, height);
-    return refusal.empty() && check ? check(width, height) : refusal;
-  };
+Result<RgbaPicture> readPicture(std::string_view bytes, const SizeCheck& check) {
+  const SizeCheck both = cappedCheck(check);
   switch (pictureFormatOf(bytes)) {
     case PictureFormat::Png: return decodePng(bytes, both);
     case PictureFormat::Gif: return decodeGif(bytes, both);
@@ -30,17 +26,13 @@ PictureReading readPicture(std::string_view bytes, const SizeCheck& check) {
     case PictureFormat::Webp: return decodeWebp(bytes, both);
     case PictureFormat::None: break;
   }
-  PictureReading reading;
-  reading.fault = "expected a " + std::string(kPictureFormats) + " picture";
-  return reading;
+  return Failure{"expected a " + std::string(kPictureFormats) + " picture"};
 }
 
-PictureReading readPictureFile(const std::string& path, const SizeCheck& check) {
+Result<RgbaPicture> readPictureFile(const std::string& path, const SizeCheck& check) {
   const Result<std::string> bytes = readWholeFile(path, kLargestPictureFile, "a picture");
-  if (bytes.ok()) return readPicture(bytes.value(), check);
-  PictureReading reading;
-  reading.fault = bytes.reason();
-  return reading;
+  if (!bytes.ok()) return bytes.failure();
+  return readPicture(bytes.value(), check);
 }
 
 }  // namespace qor

@@ -8,9 +8,9 @@ namespace qor {
 
 // Decodes a PNG, GIF, BMP, JPEG or WebP picture, told by its content, once its size is within the
 // decoding cap and check, when given, allows it.
-PictureReading readPicture(std::string_view bytes, const SizeCheck& check = {});
+Result<RgbaPicture> readPicture(std::string_view bytes, const SizeCheck& check = {});
 
 // Reads the picture file at path (as the system names it).
-PictureReading readPictureFile(const std::string& path, const SizeCheck& check = {});
+Result<RgbaPicture> readPictureFile(const std::string& path, const SizeCheck& check = {});
 
 }  // namespace qor

@@ -42,27 +42,20 @@ int standOutBackground(const std::array<int, 256>& counts) {
   return best >= 0 ? best : static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
-PictureImport refused(std::string fault) {
-  PictureImport import;
-  import.fault = std::move(fault);
-  return import;
-}
-
 }  // namespace
 
 SizeCheck spriteSizeCheck(bool fit) {
-  return [fit](std::uint64_t width, std::uint64_t height) -> std::string {
-    if (fit || (width <= kLargestWidth && height <= kLargestHeight)) return "";
-    return "expected a picture of at most " + std::to_string(kLargestWidth) + " x " + std::to_string(kLargestHeight) +
-           " pixels, not " + std::to_string(width) + " x " + std::to_string(height) + " (--fit shrinks it)";
+  return [fit](std::uint64_t width, std::uint64_t height) -> Result<> {
+    if (fit || (width <= kLargestWidth && height <= kLargestHeight)) return {};
+    return Failure{"expected a picture of at most " + std::to_string(kLargestWidth) + " x " +
+                   std::to_string(kLargestHeight) + " pixels, not " + std::to_string(width) + " x " +
+                   std::to_string(height) + " (--fit shrinks it)"};
   };
 }
 
-PictureImport spriteOfPicture(const RgbaPicture& original, const ImportChoices& choices) {
-  if (const std::string refusal = decodingRefusal(original.width, original.height); !refusal.empty())
-    return refused(refusal);
-  if (std::string refusal = spriteSizeCheck(choices.fit)(original.width, original.height); !refusal.empty())
-    return refused(refusal);
+Result<PictureImport> spriteOfPicture(const RgbaPicture& original, const ImportChoices& choices) {
+  const SizeCheck allowed = cappedCheck(spriteSizeCheck(choices.fit));
+  if (Result<> sized = allowed(original.width, original.height); !sized.ok()) return sized.failure();
   const RgbaPicture picture = fitPicture(original, kLargestWidth, kLargestHeight);
   const std::vector<int> indices = paletteIndices(picture, choices.dither);
   const std::optional<SpriteTag> tag = readSpriteTag(picture.tag);
@@ -85,7 +78,7 @@ PictureImport spriteOfPicture(const RgbaPicture& original, const ImportChoices& 
     sprite.pixels.push_back(static_cast<std::uint8_t>(index == kTransparent ? sprite.background : index));
   // The names must make a program that reads back as this very sprite.
   const SpriteReading again = readSprite(programText(sprite));
-  if (!again.ok() || !(again.sprite == sprite)) return refused("expected variable names that read only one way");
+  if (!again.ok() || !(again.sprite == sprite)) return Failure{"expected variable names that read only one way"};
   return import;
 }
 

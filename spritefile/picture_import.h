@@ -17,13 +17,11 @@ struct ImportChoices {
   std::optional<std::string> xName, yName;
 };
 
-// The sprite of a picture, or why it cannot be one ("expected ...").
+// The sprite of a picture.
 struct PictureImport {
   Sprite sprite;
   bool transparentPixels = false;  // the picture has pixels less than half opaque
   int undrawnOpaque = 0;           // with transparentPixels: the opaque pixels in the background colour
-  std::string fault;
-  bool ok() const { return fault.empty(); }
 };
 
 // The size check of a picture to become a sprite: at most 60 x 42 pixels unless it is
@@ -35,7 +33,8 @@ SizeCheck spriteSizeCheck(bool fit);
 // the names are the choices', else the picture's tag's, else x and y and: for a picture
 // with pixels less than half opaque, a colour that no opaque pixel has and that stands
 // out most from theirs, so that the transparent forms leave exactly those pixels
-// undrawn; for any other, the most frequent colour (the lowest of equals).
-PictureImport spriteOfPicture(const RgbaPicture& picture, const ImportChoices& choices);
+// undrawn; for any other, the most frequent colour (the lowest of equals). Or why the
+// picture cannot be a sprite ("expected ...").
+Result<PictureImport> spriteOfPicture(const RgbaPicture& picture, const ImportChoices& choices);
 
 }  // namespace qor

@@ -35,13 +35,20 @@ PictureFormat pictureFormatOf(std::string_view start) {
   return PictureFormat::None;
 }
 
-std::string decodingRefusal(std::uint64_t width, std::uint64_t height) {
-  if (width == 0 || height == 0) return "expected a picture of at least one pixel";
+Result<> decodable(std::uint64_t width, std::uint64_t height) {
+  if (width == 0 || height == 0) return Failure{"expected a picture of at least one pixel"};
   const std::uint64_t bytes = width * height * 4;
   if (width > kLargestDecoding || height > kLargestDecoding || bytes > kLargestDecoding)
-    return "expected a picture that decodes into at most " + std::to_string(kLargestDecoding >> 20) + " MiB, not " +
-           std::to_string(width) + " x " + std::to_string(height) + " pixels";
-  return "";
+    return Failure{"expected a picture that decodes into at most " + std::to_string(kLargestDecoding >> 20) +
+                   " MiB, not " + std::to_string(width) + " x " + std::to_string(height) + " pixels"};
+  return {};
+}
+
+SizeCheck cappedCheck(const SizeCheck& check) {
+  return [check](std::uint64_t width, std::uint64_t height) {
+    Result<> allowed = decodable(width, height);
+    return allowed.ok() && check ? check(width, height) : allowed;
+  };
 }
 
 bool holdsPaletteIndices(const std::uint8_t* colours, int count, int stride) {

@@ -54,17 +54,18 @@ std::uint32_t big32(std::string_view bytes, size_t at) {
 // Walks the chunks before libpng reads any: each must lie within the file, so that no
 // declared length makes anyone take memory for it. Finds the QOR tag, a tEXt chunk
 // wherever it stands (other tools may move it past the image data), with a sound CRC.
-std::string walkChunks(std::string_view bytes, std::string& tag) {
+Result<> walkChunks(std::string_view bytes, std::string& tag) {
   const std::string keyword = std::string(kSpriteTagKeyword) + '\0';
   for (size_t at = 8; at + 8 <= bytes.size();) {
     const std::uint32_t length = big32(bytes, at);
     const std::string_view type = bytes.substr(at + 4, 4);
     if (length > 0x7FFFFFFF || length + std::uint64_t{12} > bytes.size() - at)
-      return "expected a whole PNG picture (the file ends before its " +
-             (std::all_of(type.begin(), type.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })
-                  ? std::string(type) + " chunk"
-                  : std::string("last chunk")) +
-             " does)";
+      return Failure{
+          "expected a whole PNG picture (the file ends before its " +
+          (std::all_of(type.begin(), type.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })
+               ? std::string(type) + " chunk"
+               : std::string("last chunk")) +
+          " does)"};
     const std::string_view data = bytes.substr(at + 8, length);
     const std::uint32_t crc = static_cast<std::uint32_t>(crc32(crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4),
                                                                reinterpret_cast<const Bytef*>(data.data()), length));
@@ -73,15 +74,15 @@ std::string walkChunks(std::string_view bytes, std::string& tag) {
     if (type == "IEND") break;
     at += length + 12;
   }
-  return "";
+  return {};
 }
 
 // After png_read_info: sets the reading up for the picture's form, sizes the buffers
 // and points rows at them. Fills the palette for a picture that keeps its indices.
-std::string prepare(png_structp png, png_infop info, RgbaPicture& picture, std::vector<png_bytep>& rows,
-                    std::vector<std::uint8_t>& alphaOfIndex) {
+Result<> prepare(png_structp png, png_infop info, RgbaPicture& picture, std::vector<png_bytep>& rows,
+                 std::vector<std::uint8_t>& alphaOfIndex) {
   const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-  if (std::string refusal = decodingRefusal(width, height); !refusal.empty()) return refusal;
+  if (Result<> allowed = decodable(width, height); !allowed.ok()) return allowed;
   picture.width = static_cast<int>(width);
   picture.height = static_cast<int>(height);
   picture.rgba.resize(static_cast<size_t>(width) * height * 4);
@@ -108,17 +109,15 @@ std::string prepare(png_structp png, png_infop info, RgbaPicture& picture, std::
   png_read_update_info(png, info);
   std::uint8_t* base = indexed ? picture.indices.data() : picture.rgba.data();
   const size_t stride = static_cast<size_t>(width) * (indexed ? 1 : 4);
-  if (png_get_rowbytes(png, info) != stride) return "expected a PNG picture that libpng can read";
+  if (png_get_rowbytes(png, info) != stride) return Failure{"expected a PNG picture that libpng can read"};
   rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = base + y * stride;
-  return "";
+  return {};
 }
 
-// The reading once every row is in place: the tag, and the colours of a picture that
-// keeps its indices.
-PictureReading& finished(PictureReading& reading, const std::vector<std::uint8_t>& alphaOfIndex,
-                         const std::string& tag) {
-  RgbaPicture& picture = reading.picture;
+// Completes the picture once every row is in place: the tag, and the colours of a
+// picture that keeps its indices.
+void finish(RgbaPicture& picture, const std::vector<std::uint8_t>& alphaOfIndex, const std::string& tag) {
   picture.tag = tag;
   const auto& palette = defaultPalette256();
   for (size_t i = 0; i < picture.indices.size(); ++i) {
@@ -127,18 +126,18 @@ PictureReading& finished(PictureReading& reading, const std::vector<std::uint8_t
     std::uint8_t* p = &picture.rgba[i * 4];
     p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = alphaOfIndex[index];
   }
-  return reading;
 }
 
 }  // namespace
 
-PictureReading decodePng(std::string_view bytes, const SizeCheck& check) {
-  PictureReading reading;
+Result<RgbaPicture> decodePng(std::string_view bytes, const SizeCheck& check) {
   // The size, from the header that must come first, before libpng reads on.
   if (bytes.size() >= 24 && bytes.substr(12, 4) == "IHDR")
-    if (reading.fault = check(big32(bytes, 16), big32(bytes, 20)); !reading.ok()) return reading;
+    if (Result<> allowed = check(big32(bytes, 16), big32(bytes, 20)); !allowed.ok()) return allowed.failure();
   std::string tag;
-  if (reading.fault = walkChunks(bytes, tag); !reading.ok()) return reading;
+  if (Result<> walked = walkChunks(bytes, tag); !walked.ok()) return walked.failure();
+  RgbaPicture picture;
+  Result<> prepared;
   Source source;
   source.bytes = bytes;
   std::vector<png_bytep> rows;
@@ -147,15 +146,13 @@ PictureReading decodePng(std::string_view bytes, const SizeCheck& check) {
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    reading.fault = "expected a picture that there is memory to read";
-    return reading;
+    return Failure{"expected a picture that there is memory to read"};
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    if (source.rowsDone) return finished(reading, alphaOfIndex, tag);
-    reading.picture = RgbaPicture{};
-    reading.fault = "expected a whole PNG picture (" + source.message + ")";
-    return reading;
+    if (!source.rowsDone) return Failure{"expected a whole PNG picture (" + source.message + ")"};
+    finish(picture, alphaOfIndex, tag);
+    return picture;
   }
   png_set_read_fn(png, &source, readBytes);
   // Of the chunks after the header, libpng reads only what the pixels need: the palette
@@ -166,19 +163,17 @@ PictureReading decodePng(std::string_view bytes, const SizeCheck& check) {
   png_set_chunk_cache_max(png, 64);
   png_set_chunk_malloc_max(png, 1 << 20);
   png_read_info(png, info);
-  reading.fault = prepare(png, info, reading.picture, rows, alphaOfIndex);
-  if (reading.ok()) {
+  prepared = prepare(png, info, picture, rows, alphaOfIndex);
+  if (prepared.ok()) {
     source.height = png_get_image_height(png, info);
     source.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     source.reading = true;
     png_read_image(png, rows.data());
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  if (!reading.ok()) {
-    reading.picture = RgbaPicture{};
-    return reading;
-  }
-  return finished(reading, alphaOfIndex, tag);
+  if (!prepared.ok()) return prepared.failure();
+  finish(picture, alphaOfIndex, tag);
+  return picture;
 }
 
 }  // namespace qor

@@ -8,6 +8,6 @@ namespace qor {
 // Decodes a PNG file's bytes with libpng: every colour type, bit depths 1 to 16,
 // interlaced or not, transparency from the alpha channel or tRNS, and the QOR tag; its
 // size is checked before its pixels are decoded.
-PictureReading decodePng(std::string_view bytes, const SizeCheck& check);
+Result<RgbaPicture> decodePng(std::string_view bytes, const SizeCheck& check);
 
 }  // namespace qor

@@ -13,6 +13,6 @@ inline constexpr std::string_view kRgbaFileMagic = "QORRGBA\n";
 
 // Reads such a file, its size within the decoding cap and check, when given; a file
 // that is missing says the picture could not be decoded.
-PictureReading readRgbaFile(const std::string& path, const SizeCheck& check = {});
+Result<RgbaPicture> readRgbaFile(const std::string& path, const SizeCheck& check = {});
 
 }  // namespace qor

@@ -12,29 +12,27 @@ struct DeleteDemuxer {
   void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
 };
 
-std::string broken(VP8StatusCode status) {
+Failure broken(VP8StatusCode status) {
   switch (status) {
-    case VP8_STATUS_NOT_ENOUGH_DATA: return "expected a whole WebP picture (the file ends before the picture does)";
-    case VP8_STATUS_UNSUPPORTED_FEATURE: return "expected a WebP picture of a kind libwebp reads";
-    case VP8_STATUS_OUT_OF_MEMORY: return "expected a picture that there is memory to read";
-    default: return "expected a whole WebP picture (its data is broken)";
+    case VP8_STATUS_NOT_ENOUGH_DATA:
+      return Failure{"expected a whole WebP picture (the file ends before the picture does)"};
+    case VP8_STATUS_UNSUPPORTED_FEATURE: return Failure{"expected a WebP picture of a kind libwebp reads"};
+    case VP8_STATUS_OUT_OF_MEMORY: return Failure{"expected a picture that there is memory to read"};
+    default: return Failure{"expected a whole WebP picture (its data is broken)"};
   }
 }
 
 }  // namespace
 
-PictureReading decodeWebp(std::string_view bytes, const SizeCheck& check) {
-  PictureReading reading;
+Result<RgbaPicture> decodeWebp(std::string_view bytes, const SizeCheck& check) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   WebPBitstreamFeatures features;
-  if (const VP8StatusCode status = WebPGetFeatures(data, bytes.size(), &features); status != VP8_STATUS_OK) {
-    reading.fault = broken(status);
-    return reading;
-  }
+  if (const VP8StatusCode status = WebPGetFeatures(data, bytes.size(), &features); status != VP8_STATUS_OK)
+    return broken(status);
   // The whole canvas for an animation: the size a viewer shows.
-  if (reading.fault = check(static_cast<std::uint64_t>(features.width), static_cast<std::uint64_t>(features.height));
-      !reading.ok())
-    return reading;
+  if (Result<> allowed = check(static_cast<std::uint64_t>(features.width), static_cast<std::uint64_t>(features.height));
+      !allowed.ok())
+    return allowed.failure();
   WebPData whole{data, bytes.size()};
   const std::uint8_t* frame = data;
   size_t frameSize = bytes.size();
@@ -43,17 +41,15 @@ PictureReading decodeWebp(std::string_view bytes, const SizeCheck& check) {
   if (features.has_animation) {
     demuxer.reset(WebPDemux(&whole));
     WebPIterator first;
-    if (!demuxer || !WebPDemuxGetFrame(demuxer.get(), 1, &first)) {
-      reading.fault = "expected a WebP animation with a whole first frame";
-      return reading;
-    }
+    if (!demuxer || !WebPDemuxGetFrame(demuxer.get(), 1, &first))
+      return Failure{"expected a WebP animation with a whole first frame"};
     frame = first.fragment.bytes;
     frameSize = first.fragment.size;
     left = first.x_offset;
     top = first.y_offset;
     WebPDemuxReleaseIterator(&first);
   }
-  RgbaPicture& picture = reading.picture;
+  RgbaPicture picture;
   picture.width = features.width;
   picture.height = features.height;
   const size_t stride = static_cast<size_t>(picture.width) * 4;
@@ -66,10 +62,9 @@ PictureReading decodeWebp(std::string_view bytes, const SizeCheck& check) {
     // libwebp says only that it failed: a file shorter than its RIFF header says ended early.
     const std::uint64_t declared =
         bytes.size() >= 8 ? (data[4] | data[5] << 8 | data[6] << 16 | std::uint64_t{data[7]} << 24) + 8 : 0;
-    reading.fault = broken(bytes.size() < declared ? VP8_STATUS_NOT_ENOUGH_DATA : VP8_STATUS_BITSTREAM_ERROR);
-    picture = RgbaPicture{};
+    return broken(bytes.size() < declared ? VP8_STATUS_NOT_ENOUGH_DATA : VP8_STATUS_BITSTREAM_ERROR);
   }
-  return reading;
+  return picture;
 }
 
 }  // namespace qor

@@ -106,7 +106,7 @@ std::string readImportChoices(const char* names, const char* background, const c
   return "";
 }
 
-int importPicture(const CommandLine& line, std::ostream& err) {
+int writeImport(const CommandLine& line, std::ostream& err) {
   if (sameFile(line.file, line.program)) {
     err << "qor: " << printableName(line.program) << ": is the picture itself; the sprite program needs another name\n";
     return exit_status::kRefused;
@@ -115,18 +115,16 @@ int importPicture(const CommandLine& line, std::ostream& err) {
     err << "qor: " << printableName(line.program) << ": " << refused << "\n";
     return exit_status::kRefused;
   }
-  const ImportChoices& choices = line.opening.choices;
-  const PictureReading reading = readPictureFile(line.file, spriteSizeCheck(choices.fit));
-  const PictureImport import = reading.ok() ? spriteOfPicture(reading.picture, choices) : PictureImport{};
-  if (!reading.ok() || !import.ok()) {
-    err << "qor: " << printableName(line.file) << ": " << (reading.ok() ? import.fault : reading.fault) << "\n";
+  const Result<PictureImport> import = importPicture(line.file, readPictureFile, line.opening.choices);
+  if (!import.ok()) {
+    err << "qor: " << printableName(line.file) << ": " << import.reason() << "\n";
     return exit_status::kRefused;
   }
   std::vector<std::string> notices;
-  const SpriteForm form = formOfPicture(import, line.opening.form, line.file, notices);
+  const SpriteForm form = formOfPicture(import.value(), line.opening.form, line.file, notices);
   for (const std::string& notice : notices) err << "qor: " << notice << "\n";
   try {
-    writeWholeFile(line.program, formText(import.sprite, form));
+    writeWholeFile(line.program, formText(import.value().sprite, form));
   } catch (const FileError& error) {
     err << "qor: " << printableName(line.program) << ": " << error.reason() << "\n";
     return exit_status::kFailed;
@@ -360,7 +358,7 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
     case CommandLine::Action::Wrong: err << "qor: " << line.wrong << "\n" << kMoreHelp; return exit_status::kRefused;
     case CommandLine::Action::Picture: return writePicture(line, err);
     case CommandLine::Action::Convert: return convertForm(line.file, line.program, line.form, err);
-    case CommandLine::Action::Import: return importPicture(line, err);
+    case CommandLine::Action::Import: return writeImport(line, err);
     case CommandLine::Action::Discard:
       if (const Result<> discarded = discardJournals(line.file); !discarded.ok()) {
         err << "qor: " << discarded.reason() << "\n";

@@ -43,20 +43,25 @@ Result<> preparePictureRun(const std::string& file, const std::string& content, 
   if (exists(spriteFile) || spriteFile == file)
     return Failure{printableName(spriteFile) + " exists: open it with qor " + printableName(spriteFile) +
                    ", or import to another name with qor --import " + printableName(file) + " OTHER.bas"};
-  const PictureReading reading = readPicture(content, spriteSizeCheck(opening.choices.fit));
-  if (!reading.ok()) return Failure{printableName(file) + ": " + reading.fault};
-  const PictureImport import = spriteOfPicture(reading.picture, opening.choices);
-  if (!import.ok()) return Failure{printableName(file) + ": " + import.fault};
+  const Result<PictureImport> import = importPicture(content, readPicture, opening.choices);
+  if (!import.ok()) return Failure{printableName(file) + ": " + import.reason()};
   std::vector<std::string> lines;
-  const SpriteForm form = formOfPicture(import, opening.form, file, lines);
+  const SpriteForm form = formOfPicture(import.value(), opening.form, file, lines);
   if (notices) *notices = std::move(lines);
-  if (!startWith(import.sprite, form, name, run))
+  if (!startWith(import.value().sprite, form, name, run))
     return Failure{printableName(spriteFile) + ": expected a file that can be written, to save the sprite"};
   run.params.sparesOtherFiles = true;
   return {};
 }
 
 }  // namespace
+
+Result<PictureImport> importPicture(const std::string& path, const PictureReader& readPicture,
+                                    const ImportChoices& choices) {
+  const Result<RgbaPicture> picture = readPicture(path, spriteSizeCheck(choices.fit));
+  if (!picture.ok()) return picture.failure();
+  return spriteOfPicture(picture.value(), choices);
+}
 
 SpriteForm formOfPicture(const PictureImport& import, const std::optional<SpriteForm>& chosen, const std::string& file,
                          std::vector<std::string>& notices) {

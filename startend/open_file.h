@@ -14,7 +14,7 @@ namespace qor {
 
 // Decodes the picture file at path once check allows its size: the program's
 // decoders, or the page's.
-using PictureReader = std::function<PictureReading(const std::string& path, const SizeCheck& check)>;
+using PictureReader = std::function<Result<RgbaPicture>(const std::string& path, const SizeCheck& check)>;
 
 // How a picture becomes a sprite, in the editor as with --import: the import's choices
 // and the form its saves write; with none chosen, the default form, or its transparent
@@ -23,6 +23,11 @@ struct PictureOpening {
   ImportChoices choices;
   std::optional<SpriteForm> form;
 };
+
+// The sprite of the picture at path, read with readPicture and made as choices say, or
+// why the picture cannot be one ("expected ...").
+Result<PictureImport> importPicture(const std::string& path, const PictureReader& readPicture,
+                                    const ImportChoices& choices);
 
 // The form a picture's sprite is written in, and the lines that tell what a person may
 // not expect (each without "qor: "): the transparent form taken for a picture with

@@ -21,14 +21,14 @@ namespace {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  const qor::PictureReading reading = qor::readPicture(std::string_view(reinterpret_cast<const char*>(data), size));
+  const qor::Result<qor::RgbaPicture> reading =
+      qor::readPicture(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!reading.ok()) {
-    if (!reading.fault.starts_with("expected ") || reading.fault.find('\n') != std::string::npos)
-      fail("refusal", reading.fault);
-    if (!reading.picture.rgba.empty()) fail("a refused picture kept pixels", reading.fault);
+    if (!reading.reason().starts_with("expected ") || reading.reason().find('\n') != std::string::npos)
+      fail("refusal", reading.reason());
     return 0;
   }
-  const qor::RgbaPicture& picture = reading.picture;
+  const qor::RgbaPicture& picture = reading.value();
   const std::uint64_t pixels = static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height);
   if (picture.width < 1 || picture.height < 1 || pixels * 4 > qor::kLargestDecoding)
     fail("size", std::to_string(pixels));
@@ -38,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   qor::ImportChoices choices;
   choices.fit = true;
   choices.dither = size % 3 == 0 ? qor::Dither::None : size % 3 == 1 ? qor::Dither::Ordered : qor::Dither::Diffusion;
-  const qor::PictureImport import = qor::spriteOfPicture(picture, choices);
+  const qor::Result<qor::PictureImport> import = qor::spriteOfPicture(picture, choices);
   if (!import.ok()) {
-    if (!import.fault.starts_with("expected ")) fail("import refusal", import.fault);
+    if (!import.reason().starts_with("expected ")) fail("import refusal", import.reason());
     return 0;
   }
-  const qor::Sprite& sprite = import.sprite;
+  const qor::Sprite& sprite = import.value().sprite;
   if (sprite.width < 1 || sprite.width > 60 || sprite.height < 1 || sprite.height > 42 ||
       sprite.pixels.size() != static_cast<size_t>(sprite.width * sprite.height))
     fail("sprite out of range", std::to_string(sprite.width) + " x " + std::to_string(sprite.height));

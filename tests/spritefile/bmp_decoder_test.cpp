@@ -54,18 +54,19 @@ TEST(BmpDecoder, EveryShapeGivesThePictureAndTheSpriteOfThePng) {
   for (const auto& [name, shape] : shapes) {
     SCOPED_TRACE(name);
     const BmpOfPicture bmp = bmpOfShape(shape, kWidth, kHeight);
-    const PictureReading reading = readPicture(bmp.bytes);
-    ASSERT_TRUE(reading.ok()) << reading.fault;
-    EXPECT_EQ(reading.picture.width, kWidth);
-    EXPECT_EQ(reading.picture.height, kHeight);
-    EXPECT_EQ(reading.picture.rgba, bmp.picture.rgba);
-    const PictureReading png = readPicture(pngOfPicture(bmp.picture));
-    ASSERT_TRUE(png.ok()) << png.fault;
-    EXPECT_EQ(reading.picture.rgba, png.picture.rgba);
+    const Result<RgbaPicture> reading = readPicture(bmp.bytes);
+    ASSERT_TRUE(reading.ok()) << reading.reason();
+    EXPECT_EQ(reading.value().width, kWidth);
+    EXPECT_EQ(reading.value().height, kHeight);
+    EXPECT_EQ(reading.value().rgba, bmp.picture.rgba);
+    const Result<RgbaPicture> png = readPicture(pngOfPicture(bmp.picture));
+    ASSERT_TRUE(png.ok()) << png.reason();
+    EXPECT_EQ(reading.value().rgba, png.value().rgba);
     for (const Dither dither : {Dither::None, Dither::Diffusion}) {
       ImportChoices choices;
       choices.dither = dither;
-      EXPECT_EQ(spriteOfPicture(reading.picture, choices).sprite, spriteOfPicture(png.picture, choices).sprite);
+      EXPECT_EQ(spriteOfPicture(reading.value(), choices).value().sprite,
+                spriteOfPicture(png.value(), choices).value().sprite);
     }
   }
 }
@@ -78,17 +79,17 @@ TEST(BmpDecoder, NarrowChannelsWidenByRounding) {
   const unsigned value = 3 << 11 | 1 << 5 | 31;
   bmp[pixel] = static_cast<char>(value & 0xFF);
   bmp[pixel + 1] = static_cast<char>(value >> 8);
-  const PictureReading reading = readPicture(bmp);
-  ASSERT_TRUE(reading.ok()) << reading.fault;
-  EXPECT_EQ(reading.picture.rgba, (std::vector<std::uint8_t>{25, 4, 255, 255}));
+  const Result<RgbaPicture> reading = readPicture(bmp);
+  ASSERT_TRUE(reading.ok()) << reading.reason();
+  EXPECT_EQ(reading.value().rgba, (std::vector<std::uint8_t>{25, 4, 255, 255}));
 }
 
 TEST(BmpDecoder, TheModesPaletteKeepsItsIndices) {
   for (const BmpShape& shape : {BmpShape{40, 8}, BmpShape{124, 8, 1}, BmpShape{12, 4}}) {
     const BmpOfPicture bmp = bmpOfShape(shape, kWidth, kHeight, true);
-    const PictureReading reading = readPicture(bmp.bytes);
-    ASSERT_TRUE(reading.ok()) << reading.fault;
-    EXPECT_EQ(reading.picture.indices, bmp.indices) << shape.bits << " bits";
+    const Result<RgbaPicture> reading = readPicture(bmp.bytes);
+    ASSERT_TRUE(reading.ok()) << reading.reason();
+    EXPECT_EQ(reading.value().indices, bmp.indices) << shape.bits << " bits";
   }
 }
 
@@ -126,9 +127,9 @@ TEST(BmpDecoder, ShapesItDoesNotReadAreRefusedSayingWhy) {
       {with(info24, 10, {0xFF, 0xFF, 0, 0}), "expected a whole BMP picture (the file ends before its pixels)"},
   };
   for (const auto& [bytes, fault] : cases) {
-    const PictureReading reading = readPicture(bytes);
-    EXPECT_EQ(reading.fault, fault);
-    EXPECT_TRUE(reading.picture.rgba.empty()) << fault;
+    const Result<RgbaPicture> reading = readPicture(bytes);
+    EXPECT_EQ(reading.reason(), fault);
+    EXPECT_FALSE(reading.ok()) << fault;
   }
 }
 

@@ -44,13 +44,13 @@ Measure measuredReading(const std::function<std::string()>& make) {
     }
     rusage after{};
     const auto start = std::chrono::steady_clock::now();
-    const PictureReading reading = readPicture(bytes);
+    const Result<RgbaPicture> reading = readPicture(bytes);
     Measure measure;
     measure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     getrusage(RUSAGE_SELF, &after);
     measure.growthKiB = after.ru_maxrss - resident * (sysconf(_SC_PAGESIZE) >> 10);
     measure.ok = reading.ok();
-    reading.fault.copy(measure.fault, sizeof measure.fault - 1);
+    reading.reason().copy(measure.fault, sizeof measure.fault - 1);
     if (write(pipes[1], &measure, sizeof measure) != sizeof measure) _exit(1);
     _exit(0);
   }
@@ -90,9 +90,9 @@ TEST(HostilePictures, TheTagIsFoundBeforeOrAfterTheImageData) {
   for (const bool before : {true, false}) {
     const std::string png = pngHeader(8, 8) + (before ? tag : "") + pngChunk("IDAT", compressed) + (before ? "" : tag) +
                             pngChunk("IEND", "");
-    const PictureReading reading = readPicture(png);
-    ASSERT_TRUE(reading.ok()) << reading.fault;
-    EXPECT_EQ(reading.picture.tag, "background=3;x=a;y=b") << (before ? "before" : "after");
+    const Result<RgbaPicture> reading = readPicture(png);
+    ASSERT_TRUE(reading.ok()) << reading.reason();
+    EXPECT_EQ(reading.value().tag, "background=3;x=a;y=b") << (before ? "before" : "after");
   }
 }
 

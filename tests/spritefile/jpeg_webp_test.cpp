@@ -54,14 +54,14 @@ TEST(JpegAndWebp, DecodeToThePicturesWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PictureReading reading = readPicture(c.bytes);
-    ASSERT_TRUE(reading.ok()) << reading.fault;
-    EXPECT_EQ(reading.picture.width, 33);
-    EXPECT_EQ(reading.picture.height, 17);
-    ASSERT_EQ(reading.picture.rgba.size(), c.expected.rgba.size());
-    EXPECT_LE(largestDifference(reading.picture.rgba, c.expected.rgba, c.alpha), c.tolerance);
+    const Result<RgbaPicture> reading = readPicture(c.bytes);
+    ASSERT_TRUE(reading.ok()) << reading.reason();
+    EXPECT_EQ(reading.value().width, 33);
+    EXPECT_EQ(reading.value().height, 17);
+    ASSERT_EQ(reading.value().rgba.size(), c.expected.rgba.size());
+    EXPECT_LE(largestDifference(reading.value().rgba, c.expected.rgba, c.alpha), c.tolerance);
     if (!c.alpha) {
-      for (size_t i = 3; i < reading.picture.rgba.size(); i += 4) ASSERT_EQ(reading.picture.rgba[i], 255);
+      for (size_t i = 3; i < reading.value().rgba.size(); i += 4) ASSERT_EQ(reading.value().rgba[i], 255);
     }
   }
 }
@@ -98,10 +98,10 @@ TEST(JpegAndWebp, BrokenAndOversizedPicturesAreRefused) {
       {webpCanvasOf(16384, 16384), "expected a picture that decodes into at most 64 MiB, not 16384 x 16384 pixels"},
   };
   for (const auto& [bytes, fault] : cases) {
-    const PictureReading reading = readPicture(bytes);
-    EXPECT_EQ(reading.fault.substr(0, fault.size()), fault) << reading.fault;
-    EXPECT_EQ(reading.fault.find('\n'), std::string::npos);
-    EXPECT_TRUE(reading.picture.rgba.empty()) << fault;
+    const Result<RgbaPicture> reading = readPicture(bytes);
+    EXPECT_EQ(reading.reason().substr(0, fault.size()), fault) << reading.reason();
+    EXPECT_EQ(reading.reason().find('\n'), std::string::npos);
+    EXPECT_FALSE(reading.ok()) << fault;
   }
 }
 

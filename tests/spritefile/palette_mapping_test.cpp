@@ -189,17 +189,17 @@ TEST(PictureImport, BackgroundAndNamesComeFromTheChoicesTheTagOrThePicture) {
   setPixel(picture, 2, 0, defaultPalette256()[2]);
   setPixel(picture, 2, 1, defaultPalette256()[1]);
   // With no transparent pixel: 2 and 4 are as frequent, and the lower wins.
-  PictureImport plain = spriteOfPicture(picture, {});
-  ASSERT_TRUE(plain.ok()) << plain.fault;
-  EXPECT_EQ(plain.sprite, (Sprite{3, 2, "x", "y", 2, {2, 2, 2, 4, 4, 1}}));
+  Result<PictureImport> plain = spriteOfPicture(picture, {});
+  ASSERT_TRUE(plain.ok()) << plain.reason();
+  EXPECT_EQ(plain.value().sprite, (Sprite{3, 2, "x", "y", 2, {2, 2, 2, 4, 4, 1}}));
   setPixel(picture, 2, 0, {0, 0, 0}, 0);
   picture.tag = "background=4;x=left;y=top";
-  EXPECT_EQ(spriteOfPicture(picture, {}).sprite, (Sprite{3, 2, "left", "top", 4, {2, 2, 4, 4, 4, 1}}));
+  EXPECT_EQ(spriteOfPicture(picture, {}).value().sprite, (Sprite{3, 2, "left", "top", 4, {2, 2, 4, 4, 4, 1}}));
   ImportChoices choices;
   choices.background = 9;
   choices.xName = "u";
   choices.yName = "v";
-  EXPECT_EQ(spriteOfPicture(picture, choices).sprite, (Sprite{3, 2, "u", "v", 9, {2, 2, 9, 4, 4, 1}}));
+  EXPECT_EQ(spriteOfPicture(picture, choices).value().sprite, (Sprite{3, 2, "u", "v", 9, {2, 2, 9, 4, 4, 1}}));
 }
 
 TEST(PictureImport, RefusesPicturesThatCannotBeSprites) {
@@ -221,8 +221,8 @@ TEST(PictureImport, RefusesPicturesThatCannotBeSprites) {
       {61, 43, fit, ""},
   };
   for (const Case& c : cases) {
-    const PictureImport import = spriteOfPicture(flat(c.width, c.height, {1, 2, 3}), c.choices);
-    EXPECT_EQ(import.fault, c.fault) << c.width << " x " << c.height;
+    const Result<PictureImport> import = spriteOfPicture(flat(c.width, c.height, {1, 2, 3}), c.choices);
+    EXPECT_EQ(import.reason(), c.fault) << c.width << " x " << c.height;
   }
 }
 
@@ -279,19 +279,19 @@ TEST(PictureImport, TransparentPixelsTakeABackgroundNoOpaquePixelHas) {
     }
     ImportChoices choices;
     choices.background = c.chosen;
-    const PictureImport import = spriteOfPicture(picture, choices);
-    ASSERT_TRUE(import.ok()) << import.fault;
+    const Result<PictureImport> import = spriteOfPicture(picture, choices);
+    ASSERT_TRUE(import.ok()) << import.reason();
     const int background = c.background >= 0 ? c.background : farthestUnused({c.opaque.begin(), c.opaque.end()});
-    EXPECT_EQ(import.sprite.background, background);
-    EXPECT_TRUE(import.transparentPixels);
-    EXPECT_EQ(import.undrawnOpaque, c.undrawn);
-    for (int i = count; i < 20 * height; ++i) EXPECT_EQ(import.sprite.pixels[i], background);
+    EXPECT_EQ(import.value().sprite.background, background);
+    EXPECT_TRUE(import.value().transparentPixels);
+    EXPECT_EQ(import.value().undrawnOpaque, c.undrawn);
+    for (int i = count; i < 20 * height; ++i) EXPECT_EQ(import.value().sprite.pixels[i], background);
   }
   // Without transparent pixels the most frequent colour stays, and nothing is told.
-  const PictureImport opaque = spriteOfPicture(flat(2, 2, defaultPalette256()[43]), {});
-  EXPECT_EQ(opaque.sprite.background, 43);
-  EXPECT_FALSE(opaque.transparentPixels);
-  EXPECT_EQ(opaque.undrawnOpaque, 0);
+  const Result<PictureImport> opaque = spriteOfPicture(flat(2, 2, defaultPalette256()[43]), {});
+  EXPECT_EQ(opaque.value().sprite.background, 43);
+  EXPECT_FALSE(opaque.value().transparentPixels);
+  EXPECT_EQ(opaque.value().undrawnOpaque, 0);
 }
 
 }  // namespace

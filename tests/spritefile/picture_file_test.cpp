@@ -153,18 +153,18 @@ TEST(PictureFile, PngOfEveryColourTypeAndBitDepth) {
                                     << (form.transparentEntry ? ", tRNS" : ""));
     const std::string bytes = pngOf(form);
     ASSERT_FALSE(bytes.empty());
-    const PictureReading reading = readPicture(bytes);
-    ASSERT_TRUE(reading.ok()) << reading.fault;
-    ASSERT_EQ(reading.picture.width, kWidth);
-    ASSERT_EQ(reading.picture.height, kHeight);
-    EXPECT_TRUE(reading.picture.indices.empty());
+    const Result<RgbaPicture> reading = readPicture(bytes);
+    ASSERT_TRUE(reading.ok()) << reading.reason();
+    ASSERT_EQ(reading.value().width, kWidth);
+    ASSERT_EQ(reading.value().height, kHeight);
+    EXPECT_TRUE(reading.value().indices.empty());
     std::vector<std::uint8_t> expected;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
         const Rgba c = expectedAt(form, x, y);
         expected.insert(expected.end(), c.begin(), c.end());
       }
-    EXPECT_EQ(reading.picture.rgba, expected);
+    EXPECT_EQ(reading.value().rgba, expected);
   }
 }
 
@@ -196,21 +196,21 @@ TEST(PictureFile, PaletteOfTheModesColoursKeepsItsIndicesAndTheTag) {
   png_write_row(png, row);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  const PictureReading reading = readPicture(bytes);
-  ASSERT_TRUE(reading.ok()) << reading.fault;
-  EXPECT_EQ(reading.picture.indices, (std::vector<std::uint8_t>{0, 15, 3, 7}));
-  EXPECT_EQ(reading.picture.tag, tag);
-  EXPECT_EQ(reading.picture.rgba[11], 0) << "index 3 is transparent";
-  const PictureImport import = spriteOfPicture(reading.picture, {});
-  EXPECT_EQ(import.sprite, (Sprite{4, 1, "a", "b", 16, {0, 15, 16, 7}}));
+  const Result<RgbaPicture> reading = readPicture(bytes);
+  ASSERT_TRUE(reading.ok()) << reading.reason();
+  EXPECT_EQ(reading.value().indices, (std::vector<std::uint8_t>{0, 15, 3, 7}));
+  EXPECT_EQ(reading.value().tag, tag);
+  EXPECT_EQ(reading.value().rgba[11], 0) << "index 3 is transparent";
+  const Result<PictureImport> import = spriteOfPicture(reading.value(), {});
+  EXPECT_EQ(import.value().sprite, (Sprite{4, 1, "a", "b", 16, {0, 15, 16, 7}}));
 }
 
 TEST(PictureFile, GifAndBmpGiveTheSameSpriteAsThePng) {
   const std::string folder = std::string(QOR_SOURCE_DIR) + "/tests/spritefile/pictures/";
   const auto spriteOf = [&](const std::string& name) {
-    const PictureReading reading = readPictureFile(folder + name);
-    EXPECT_TRUE(reading.ok()) << name << ": " << reading.fault;
-    return spriteOfPicture(reading.picture, {}).sprite;
+    const Result<RgbaPicture> reading = readPictureFile(folder + name);
+    EXPECT_TRUE(reading.ok()) << name << ": " << reading.reason();
+    return spriteOfPicture(reading.value(), {}).value().sprite;
   };
   const Sprite transparent = spriteOf("picture.png");
   EXPECT_EQ(transparent.width, 9);
@@ -280,10 +280,10 @@ TEST(PictureFile, BrokenTruncatedUnknownEmptyAndHugePicturesAreRefused) {
       {"truncated BMP", bmp.substr(0, 60), "expected a whole BMP picture"},
   };
   for (const Case& c : cases) {
-    const PictureReading reading = readPicture(c.bytes);
-    EXPECT_EQ(reading.fault.substr(0, c.fault.size()), c.fault) << c.name << ": " << reading.fault;
-    EXPECT_EQ(reading.fault.find('\n'), std::string::npos);
-    EXPECT_TRUE(reading.picture.rgba.empty()) << c.name;
+    const Result<RgbaPicture> reading = readPicture(c.bytes);
+    EXPECT_EQ(reading.reason().substr(0, c.fault.size()), c.fault) << c.name << ": " << reading.reason();
+    EXPECT_EQ(reading.reason().find('\n'), std::string::npos);
+    EXPECT_FALSE(reading.ok()) << c.name;
   }
 }
 

@@ -92,14 +92,14 @@ TEST(Import, ChoicesOverrideTheTagAndShrinkOrDither) {
   for (const char* way : {"none", "ordered", "diffusion"}) {
     const Qor dithered({"--import", kPictures + "opaque.png", b, "--dither", way});
     EXPECT_EQ(dithered.status, 0) << way << ": " << dithered.err;
-    const PictureImport direct = [&] {
+    const Result<PictureImport> direct = [&] {
       ImportChoices choices;
       choices.dither = std::string(way) == "none"      ? Dither::None
                        : std::string(way) == "ordered" ? Dither::Ordered
                                                        : Dither::Diffusion;
-      return spriteOfPicture(readPictureFile(kPictures + "opaque.png").picture, choices);
+      return spriteOfPicture(readPictureFile(kPictures + "opaque.png").value(), choices);
     }();
-    EXPECT_EQ(readFile(b), programText(direct.sprite)) << way;
+    EXPECT_EQ(readFile(b), programText(direct.value().sprite)) << way;
   }
 }
 
@@ -231,9 +231,9 @@ TEST(Import, RealShapedPicturesKeepTheirTransparency) {
     writeFile(file, picture.bytes);
     const Qor import({"--import", file, out});
     ASSERT_EQ(import.status, 0) << import.err;
-    const PictureReading decoded = readPictureFile(file);
-    ASSERT_TRUE(decoded.ok()) << decoded.fault;
-    const RgbaPicture& pixels = decoded.picture;
+    const Result<RgbaPicture> decoded = readPictureFile(file);
+    ASSERT_TRUE(decoded.ok()) << decoded.reason();
+    const RgbaPicture& pixels = decoded.value();
     std::vector<bool> drawn;
     for (size_t i = 0; i < pixels.rgba.size(); i += 4) drawn.push_back(pixels.rgba[i + 3] >= 128);
     const bool transparent = std::find(drawn.begin(), drawn.end(), false) != drawn.end();
@@ -286,7 +286,7 @@ TEST(OpenPicture, OpensInTheEditorAndSavesAsTheBasFile) {
   EXPECT_EQ(qor.err, "qor: " + picture +
                          ": its transparent pixels stay undrawn: the sprite program takes the pset transparent form\n");
   EXPECT_EQ(readFile(program),
-            formText(spriteOfPicture(readPictureFile(picture).picture, {}).sprite, {FormKind::Pset, true}));
+            formText(spriteOfPicture(readPictureFile(picture).value(), {}).value().sprite, {FormKind::Pset, true}));
   // Now that cat.bas is there, the picture is not opened over it.
   const Qor again({picture}, keys);
   EXPECT_EQ(again.status, 2);
@@ -325,7 +325,7 @@ TEST(OpenPicture, ASaveNeverReplacesAFileThatIsNoSpriteProgram) {
   bool saved = false;
   r.keys.mark([&] {
     EXPECT_EQ(readFile(program),
-              formText(spriteOfPicture(readPictureFile(picture).picture, {}).sprite, {FormKind::Pset, true}));
+              formText(spriteOfPicture(readPictureFile(picture).value(), {}).value().sprite, {FormKind::Pset, true}));
     saved = true;
   });
   EXPECT_EQ(r.start(), kScriptEnded);
