@@ -20,8 +20,8 @@ void showLabel(Screen& screen, const char* text, int colour) {
 void writeSprite(Editor& editor) {
   Files& files = editor.machine.files;
   if (editor.params.sparesOtherFiles)
-    if (const std::string refused = overwriteRefusal(cp866::toUtf8(editor.params.OutputFileName)); !refused.empty())
-      throw FileError(refused);
+    if (const Result<> allowed = mayOverwrite(cp866::toUtf8(editor.params.OutputFileName)); !allowed.ok())
+      throw FileError(allowed.reason());
   const std::vector<std::string> lines =
       formLines(previewSprite(editor.screen, editor.params, editor.state.BackgroundColour), editor.params.form);
   files.openOutput(editor.params.OutputFileName, OpenFor::ReplaceWhole);

@@ -58,9 +58,9 @@ void offerSpritePictures() {
     if (!entry.is_regular_file() || name.extension() != ".bas") continue;
     const std::filesystem::path picture = std::filesystem::path(name).replace_extension(".png");
     if (std::filesystem::exists(picture)) continue;
-    const qor::SpriteReading reading = qor::readSpriteFile(name.string());
+    const qor::Result<qor::SpriteReading> reading = qor::readSpriteFile(name.string());
     if (!reading.ok()) continue;
-    const qor::Sprite& sprite = reading.sprite;
+    const qor::Sprite& sprite = reading.value().sprite;
     std::vector<std::uint8_t> palette;
     for (const qor::Rgb& c : qor::defaultPalette256()) palette.insert(palette.end(), {c.r, c.g, c.b});
     qor::web::page::offerIndexedPng(picture.string(), sprite.width, sprite.height, sprite.pixels.data(), palette.data(),

@@ -16,12 +16,12 @@ extern "C" {
 // written, otherwise why not, as the program words it for the file.
 EMSCRIPTEN_KEEPALIVE const char* qor_write_share(const char* from, const char* to) {
   static std::string refusal;
-  const qor::SpriteReading reading = qor::readSpriteFile(from);
+  const qor::Result<qor::SpriteReading> reading = qor::readSpriteFile(from);
   if (!reading.ok()) {
-    refusal = qor::refusalOf(from, reading);
+    refusal = qor::refusalOf(from, reading.failure());
     return refusal.c_str();
   }
-  const std::string text = qor::formText(reading.sprite, {qor::FormKind::Rle, false});
+  const std::string text = qor::formText(reading.value().sprite, {qor::FormKind::Rle, false});
   std::FILE* out = std::fopen(to, "wb");
   bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
   if (out && std::fclose(out) != 0) written = false;

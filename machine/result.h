@@ -9,6 +9,9 @@ namespace qor {
 // Why something was refused or could not be done, in words for the user.
 struct Failure {
   std::string reason;
+  // Where in a text that is read it was found: the line, counted from 1; 0 for the text
+  // as a whole, or for what reads no text.
+  int line = 0;
 };
 
 // What can be refused or fail gives a Result: its value, or the Failure that says why
@@ -28,7 +31,7 @@ class [[nodiscard]] Result {
     static const std::string none;
     return ok() ? none : failure().reason;
   }
-  // Of a Result with no value: why, to be handed on.
+  // Of a Result with no value: why, and where, to be handed on.
   const Failure& failure() const { return std::get<1>(outcome_); }
 
  private:

@@ -91,17 +91,21 @@ std::optional<int> dataItems(const std::vector<Line>& lines, size_t from, std::v
   return std::nullopt;
 }
 
-// Fills the sprite's pixels from the items; "" or what is wrong, with its line.
-std::string fillPixels(Sprite& s, FormKind kind, const std::vector<Item>& items, int& line) {
-  const auto colourFault = [&](const Item& item) {
+// Fills the sprite's pixels from the items, or says what is wrong and on which line
+// (lastLine, the program's last, when no item tells).
+Result<> fillPixels(Sprite& s, FormKind kind, const std::vector<Item>& items, int lastLine) {
+  int line = lastLine;
+  const auto refused = [&](std::string reason) { return Failure{std::move(reason), line}; };
+  const auto colourFault = [&](const Item& item) -> Result<> {
     line = item.line;
-    return item.value > 255 ? "expected a colour from 0 to 255, not " + std::to_string(item.value) : std::string();
+    if (item.value > 255) return refused("expected a colour from 0 to 255, not " + std::to_string(item.value));
+    return {};
   };
   s.pixels.clear();
   size_t next = 0;
   if (kind == FormKind::Data) {
     for (; next < items.size() && s.pixels.size() < static_cast<size_t>(s.width * s.height); ++next) {
-      if (const std::string fault = colourFault(items[next]); !fault.empty()) return fault;
+      if (Result<> colour = colourFault(items[next]); !colour.ok()) return colour;
       s.pixels.push_back(static_cast<std::uint8_t>(items[next].value));
     }
   } else {
@@ -112,37 +116,36 @@ std::string fillPixels(Sprite& s, FormKind kind, const std::vector<Item>& items,
       int filled = 0;
       for (int run = 0; run < runs.value && next + 1 < items.size(); ++run, next += 2) {
         const Item length = items[next], colour = items[next + 1];
-        if (const std::string fault = colourFault(colour); !fault.empty()) return fault;
+        if (Result<> inRange = colourFault(colour); !inRange.ok()) return inRange;
         filled += length.value;
         if (length.value < 1 || filled > kWidestSprite) break;
         s.pixels.insert(s.pixels.end(), static_cast<size_t>(length.value), static_cast<std::uint8_t>(colour.value));
       }
       // The rle form's loops leave the width out: the first row tells it, and a row has a pixel at least.
       if (s.width == 0 && filled >= 1 && filled <= kWidestSprite) s.width = filled;
-      if (s.width == 0) return "expected runs of 1 or more pixels in each row";
-      if (filled != s.width) return "expected runs of 1 or more pixels that fill a row of " + std::to_string(s.width);
+      if (s.width == 0) return refused("expected runs of 1 or more pixels in each row");
+      if (filled != s.width)
+        return refused("expected runs of 1 or more pixels that fill a row of " + std::to_string(s.width));
     }
   }
   if (s.pixels.size() != static_cast<size_t>(s.width * s.height) || next != items.size()) {
     line = items.empty() ? line : items.back().line;
-    return "expected DATA for " + std::to_string(s.width) + " x " + std::to_string(s.height) + " pixels";
+    return refused("expected DATA for " + std::to_string(s.width) + " x " + std::to_string(s.height) + " pixels");
   }
-  return "";
+  return {};
 }
 
 }  // namespace
 
-LoopReading readLoops(const std::vector<Line>& lines, size_t from, const std::vector<Sprite>& candidates,
-                      bool transparent) {
+Result<LoopReading> readLoops(const std::vector<Line>& lines, size_t from, const std::vector<Sprite>& candidates,
+                              bool transparent) {
   LoopReading reading;
-  reading.line = lines[from].number;
-  reading.fault = "expected the loops of the data or rle form";
+  Failure wrong{"expected the loops of the data or rle form", lines[from].number};
   int farthest = 0;
-  const auto tell = [&](int line, std::string fault) {
-    if (line <= farthest) return;
-    farthest = line;
-    reading.line = line;
-    reading.fault = std::move(fault);
+  const auto tell = [&](Failure failure) {
+    if (failure.line <= farthest) return;
+    farthest = failure.line;
+    wrong = std::move(failure);
   };
   Pieces restore(lines[from].text);
   const std::string label(restore.keyword("RESTORE") ? trimEnd(restore.rest()) : "");
@@ -157,18 +160,17 @@ LoopReading readLoops(const std::vector<Line>& lines, size_t from, const std::ve
              squeezed(lines[from + matched].text) == squeezed(code[matched]))
         ++matched;
       if (matched < code.size()) {
-        tell(from + matched < lines.size() ? lines[from + matched].number : lines.back().number + 1,
-             "expected " + code[matched]);
+        tell({"expected " + code[matched],
+              from + matched < lines.size() ? lines[from + matched].number : lines.back().number + 1});
         continue;
       }
       std::vector<Item> items;
-      if (const auto wrong = dataItems(lines, from + code.size(), items)) {
-        tell(*wrong, "expected DATA and whole numbers with commas between them");
+      if (const auto notData = dataItems(lines, from + code.size(), items)) {
+        tell({"expected DATA and whole numbers with commas between them", *notData});
         continue;
       }
-      int line = lines.back().number;
-      if (const std::string fault = fillPixels(s, kind, items, line); !fault.empty()) {
-        tell(line, fault);
+      if (Result<> filled = fillPixels(s, kind, items, lines.back().number); !filled.ok()) {
+        tell(filled.failure());
         continue;
       }
       reading.kind = kind;
@@ -176,7 +178,7 @@ LoopReading readLoops(const std::vector<Line>& lines, size_t from, const std::ve
     }
     if (!reading.sprites.empty()) return reading;
   }
-  return reading;
+  return wrong;
 }
 
 }  // namespace qor

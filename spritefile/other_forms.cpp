@@ -6,7 +6,7 @@
 namespace qor {
 
 std::vector<OtherForm> otherForms(const std::string& fileName, std::string_view bytes) {
-  const SpriteReading reading = readSprite(bytes);
+  const Result<SpriteReading> reading = readSprite(bytes);
   if (!reading.ok()) return {};
   const size_t dot = fileName.rfind('.');
   const std::string stem = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
@@ -14,7 +14,7 @@ std::vector<OtherForm> otherForms(const std::string& fileName, std::string_view 
   std::vector<OtherForm> forms;
   for (const bool transparent : {false, true})
     for (const FormKind kind : {FormKind::Pset, FormKind::Data, FormKind::Rle}) {
-      std::string text = formText(reading.sprite, {kind, transparent});
+      std::string text = formText(reading.value().sprite, {kind, transparent});
       if (text == bytes) continue;  // the file as it stands
       const std::string label = std::string(formName(kind)) + (transparent ? " transparent" : "");
       const std::string suffix = "-" + std::string(formName(kind)) + (transparent ? "-transparent" : "");

@@ -77,8 +77,9 @@ Result<PictureImport> spriteOfPicture(const RgbaPicture& original, const ImportC
   for (const int index : indices)
     sprite.pixels.push_back(static_cast<std::uint8_t>(index == kTransparent ? sprite.background : index));
   // The names must make a program that reads back as this very sprite.
-  const SpriteReading again = readSprite(programText(sprite));
-  if (!again.ok() || !(again.sprite == sprite)) return Failure{"expected variable names that read only one way"};
+  const Result<SpriteReading> again = readSprite(programText(sprite));
+  if (!again.ok() || !(again.value().sprite == sprite))
+    return Failure{"expected variable names that read only one way"};
   return import;
 }
 

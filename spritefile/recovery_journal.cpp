@@ -53,12 +53,7 @@ bool unescape(std::string_view text, std::string& out) {
   return true;
 }
 
-JournalReading fault(int line, std::string what) {
-  JournalReading reading;
-  reading.line = line;
-  reading.fault = std::move(what);
-  return reading;
-}
+Failure fault(int line, std::string what) { return Failure{std::move(what), line}; }
 
 // Reads lines off the front of a text.
 struct Lines {
@@ -149,7 +144,7 @@ bool readPixelRow(std::string_view text, Sprite& sprite) {
 }
 
 // The head both forms share: the target and the start.
-std::optional<JournalReading> readHead(Lines& lines, JournalReading& reading) {
+Result<> readHead(Lines& lines, JournalContent& reading) {
   std::string_view line;
   if (!lines.field(kTarget, line) || !unescape(line, reading.target) || reading.target.empty() ||
       reading.target[0] != '/')
@@ -157,21 +152,24 @@ std::optional<JournalReading> readHead(Lines& lines, JournalReading& reading) {
   if (!lines.field(kStarted, line) || line.size() > 18 ||
       line.find_first_not_of("0123456789") != std::string_view::npos || !number(line, reading.started))
     return fault(3, "expected started: SECONDS");
-  return std::nullopt;
+  return {};
 }
 
-JournalReading readFirstForm(Lines& lines, JournalReading reading) {
+Result<JournalContent> readFirstForm(Lines& lines, JournalContent reading) {
   std::string_view line;
   if (!lines.take(line) || !line.empty())
     return fault(kFirstFormHead, "expected a blank line before the sprite program");
-  SpriteReading sprite = readSprite(lines.text);
-  if (!sprite.ok()) return fault(sprite.line > 0 ? sprite.line + kFirstFormHead : 0, sprite.fault);
-  reading.sprite = std::move(sprite.sprite);
-  reading.form = sprite.form;
+  Result<SpriteReading> sprite = readSprite(lines.text);
+  if (!sprite.ok()) {
+    const Failure& refused = sprite.failure();
+    return fault(refused.line > 0 ? refused.line + kFirstFormHead : 0, refused.reason);
+  }
+  reading.sprite = std::move(sprite.value().sprite);
+  reading.form = sprite.value().form;
   return reading;
 }
 
-JournalReading readSecondForm(Lines& lines, JournalReading reading) {
+Result<JournalContent> readSecondForm(Lines& lines, JournalContent reading) {
   std::string_view line;
   FileRecord file;
   if (!lines.field(kFile, line) || !readFileLine(line, file))
@@ -228,18 +226,18 @@ std::string journalText(const JournalContent& journal) {
   return text;
 }
 
-JournalReading readJournal(std::string_view text) {
+Result<JournalContent> readJournal(std::string_view text) {
   if (text.empty()) return fault(0, "expected a QOR recovery journal, not an empty file");
   Lines lines{text};
   std::string_view first;
   if (!lines.take(first) || (first != kFirstForm && first != kSecondForm))
     return fault(1, "expected QOR recovery journal");
-  JournalReading reading;
-  if (std::optional<JournalReading> refused = readHead(lines, reading)) return *refused;
+  JournalContent reading;
+  if (Result<> head = readHead(lines, reading); !head.ok()) return head.failure();
   return first == kFirstForm ? readFirstForm(lines, std::move(reading)) : readSecondForm(lines, std::move(reading));
 }
 
-JournalReading readJournalFile(const std::string& path) {
+Result<JournalContent> readJournalFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fault(0, std::string("cannot be read: ") + std::strerror(errno));
   struct stat status {};
@@ -255,7 +253,7 @@ JournalReading readJournalFile(const std::string& path) {
   else
     text = readToEnd(fd, kLargestJournal, "a recovery journal");
   ::close(fd);
-  if (!text.ok()) return fault(0, text.reason());
+  if (!text.ok()) return text.failure();
   return readJournal(text.value());
 }
 

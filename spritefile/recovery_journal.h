@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "machine/file_stamp.h"
+#include "machine/result.h"
 #include "spritefile/sprite.h"
 #include "spritefile/sprite_form.h"
 #include "spritefile/sprite_reader.h"
@@ -58,19 +59,13 @@ inline constexpr std::uint64_t kLargestJournal =
 // the form is pset, data or rle, with " transparent" for a transparent one.
 std::string journalText(const JournalContent& journal);
 
-// What reading a journal gave: its content, or where and why it is not one. A journal
-// of the first form ("QOR recovery journal", the head then the sprite program) reads
-// too.
-struct JournalReading : JournalContent {
-  int line = 0;       // the line of the fault in the journal, counted from 1; 0: the whole
-  std::string fault;  // "expected ..."; "" when read
-  bool ok() const { return fault.empty(); }
-};
-
-JournalReading readJournal(std::string_view text);
+// Reads a journal: its content, or where and why it is not one (the Failure's line in
+// the journal, 0 for the whole; "expected ..."). A journal of the first form ("QOR
+// recovery journal", the head then the sprite program) reads too.
+Result<JournalContent> readJournal(std::string_view text);
 
 // Reads the journal at path: a regular file of this process's user with no other name,
 // not a link.
-JournalReading readJournalFile(const std::string& path);
+Result<JournalContent> readJournalFile(const std::string& path);
 
 }  // namespace qor

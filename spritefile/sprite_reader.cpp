@@ -118,33 +118,34 @@ void anyLayoutReadings(std::string_view line, std::vector<Sprite>& found) {
   }
 }
 
-std::string rangeFault(const Sprite& s) {
+Result<> inRange(const Sprite& s) {
   if (s.width > kWidestSprite || s.height > kTallestSprite)
-    return "expected a size from 1 x 1 to 60 x 42, not " + std::to_string(s.width) + " x " + std::to_string(s.height);
-  if (s.background > 255) return "expected a colour from 0 to 255, not " + std::to_string(s.background);
-  return "";
+    return Failure{"expected a size from 1 x 1 to 60 x 42, not " + std::to_string(s.width) + " x " +
+                   std::to_string(s.height)};
+  if (s.background > 255) return Failure{"expected a colour from 0 to 255, not " + std::to_string(s.background)};
+  return {};
 }
 
 std::string pixelLineForm(const Sprite& s) {
   return "expected PSET (N + " + s.xName + ", N + " + s.yName + "), COLOUR";
 }
 
-SpriteReading fault(int line, std::string text) { return {{}, line, std::move(text), {}, {}}; }
+Failure fault(int line, std::string text) { return Failure{std::move(text), line}; }
 
 // Reads the loops of the data or rle form from lines[from] on, for the readings of
 // the background line or, in a transparent form, for those of the loops.
-SpriteReading loopForm(const std::vector<Line>& lines, size_t from, std::vector<Sprite> readings, SpriteForm form,
-                       std::vector<Sprite>& agreed) {
-  LoopReading loops = readLoops(lines, from, readings, form.transparent);
-  if (loops.sprites.empty()) return fault(loops.line, loops.fault);
-  agreed = std::move(loops.sprites);
-  form.kind = loops.kind;
-  return {agreed.front(), 0, "", form, {}};
+Result<SpriteReading> loopForm(const std::vector<Line>& lines, size_t from, std::vector<Sprite> readings,
+                               SpriteForm form, std::vector<Sprite>& agreed) {
+  Result<LoopReading> loops = readLoops(lines, from, readings, form.transparent);
+  if (!loops.ok()) return loops.failure();
+  agreed = std::move(loops.value().sprites);
+  form.kind = loops.value().kind;
+  return SpriteReading{agreed.front(), form, {}};
 }
 
 // Reads the program: every reading of the background line that all the pixel lines
 // agree with, in the order found, into agreed; the result is the first of them.
-SpriteReading readOnce(std::string_view program, std::vector<Sprite>& agreed, int& backgroundLineNumber) {
+Result<SpriteReading> readOnce(std::string_view program, std::vector<Sprite>& agreed, int& backgroundLineNumber) {
   if (!program.empty() && program.back() == '\x1a') program.remove_suffix(1);
   std::vector<Line> lines;
   int number = 0;
@@ -196,12 +197,12 @@ SpriteReading readOnce(std::string_view program, std::vector<Sprite>& agreed, in
   if (readings.empty()) return fault(lines[at].number, kBackgroundForm);
   agreed.clear();
   for (Sprite& s : readings)
-    if (rangeFault(s).empty() && agreed.size() < kMostCandidates &&
+    if (inRange(s).ok() && agreed.size() < kMostCandidates &&
         std::find(agreed.begin(), agreed.end(), s) == agreed.end()) {
       s.pixels.assign(static_cast<size_t>(s.width * s.height), static_cast<std::uint8_t>(s.background));
       agreed.push_back(std::move(s));
     }
-  if (agreed.empty()) return fault(lines[at].number, rangeFault(readings.front()));
+  if (agreed.empty()) return fault(lines[at].number, inRange(readings.front()).reason());
   if (!form.transparent && lines.size() > 2 && Pieces(lines[2].text).keyword("RESTORE"))
     return loopForm(lines, 2, agreed, form, agreed);
   for (size_t i = at + 1; i < lines.size(); ++i) {
@@ -224,39 +225,40 @@ SpriteReading readOnce(std::string_view program, std::vector<Sprite>& agreed, in
     if (still.empty()) return fault(lines[i].number, outside.empty() ? pixelLineForm(agreed.front()) : outside);
     agreed = std::move(still);
   }
-  return {agreed.front(), 0, "", form, {}};
+  return SpriteReading{agreed.front(), form, {}};
 }
 
 }  // namespace
 
-SpriteReading readSprite(std::string_view program) {
+Result<SpriteReading> readSprite(std::string_view program) {
   std::vector<Sprite> agreed;
   int backgroundLineNumber = 0;
-  SpriteReading reading = readOnce(program, agreed, backgroundLineNumber);
+  const Result<SpriteReading> reading = readOnce(program, agreed, backgroundLineNumber);
   if (!reading.ok()) return reading;
+  const SpriteForm form = reading.value().form;
   // Names that hold the pieces of the line around them can make a saved program read
   // otherwise; such a reading is passed over for the next one.
   for (const Sprite& sprite : agreed) {
     std::vector<Sprite> again;
     int ignored = 0;
-    if (readOnce(formText(sprite, reading.form), again, ignored).sprite == sprite)
-      return {sprite, 0, "", reading.form, {}};
+    const Result<SpriteReading> back = readOnce(formText(sprite, form), again, ignored);
+    if (back.ok() && back.value().sprite == sprite) return SpriteReading{sprite, form, {}};
   }
   return fault(backgroundLineNumber, "expected variable names that read only one way");
 }
 
-std::string overwriteRefusal(const std::string& path) {
+Result<> mayOverwrite(const std::string& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || readSpriteFile(path).ok()) return "";
-  return "holds something other than a sprite program; the program needs another name";
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || readSpriteFile(path).ok()) return {};
+  return Failure{"holds something other than a sprite program; the program needs another name"};
 }
 
-SpriteReading readSpriteFile(const std::string& path) {
+Result<SpriteReading> readSpriteFile(const std::string& path) {
   FileStamp stamp;
   const Result<std::string> text = readWholeFile(path, kLargestSpriteFile, "a sprite program", &stamp);
-  if (!text.ok()) return fault(0, text.reason());
-  SpriteReading reading = readSprite(text.value());
-  reading.file = stamp;
+  if (!text.ok()) return text.failure();
+  Result<SpriteReading> reading = readSprite(text.value());
+  if (reading.ok()) reading.value().file = stamp;
   return reading;
 }
 

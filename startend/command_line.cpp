@@ -111,8 +111,8 @@ int writeImport(const CommandLine& line, std::ostream& err) {
     err << "qor: " << printableName(line.program) << ": is the picture itself; the sprite program needs another name\n";
     return exit_status::kRefused;
   }
-  if (const std::string refused = overwriteRefusal(line.program); !refused.empty()) {
-    err << "qor: " << printableName(line.program) << ": " << refused << "\n";
+  if (const Result<> allowed = mayOverwrite(line.program); !allowed.ok()) {
+    err << "qor: " << printableName(line.program) << ": " << allowed.reason() << "\n";
     return exit_status::kRefused;
   }
   const Result<PictureImport> import = importPicture(line.file, readPictureFile, line.opening.choices);
@@ -133,16 +133,16 @@ int writeImport(const CommandLine& line, std::ostream& err) {
 }
 
 int writePicture(const CommandLine& line, std::ostream& err) {
-  const SpriteReading reading = readSpriteFile(line.file);
+  const Result<SpriteReading> reading = readSpriteFile(line.file);
   if (!reading.ok()) {
-    err << "qor: " << refusalOf(line.file, reading) << "\n";
+    err << "qor: " << refusalOf(line.file, reading.failure()) << "\n";
     return exit_status::kRefused;
   }
   if (const std::string refused = pictureRefusal(line); !refused.empty()) {
     err << "qor: " << refused << "\n";
     return exit_status::kRefused;
   }
-  if (const Result<> written = writeSpritePng(reading.sprite, line.scale, line.picture); !written.ok()) {
+  if (const Result<> written = writeSpritePng(reading.value().sprite, line.scale, line.picture); !written.ok()) {
     err << "qor: " << printableName(line.picture) << ": " << written.reason() << "\n";
     return exit_status::kFailed;
   }

@@ -13,17 +13,17 @@
 namespace qor {
 
 int convertForm(const std::string& file, const std::string& out, SpriteForm form, std::ostream& err) {
-  const SpriteReading reading = readSpriteFile(file);
+  const Result<SpriteReading> reading = readSpriteFile(file);
   if (!reading.ok()) {
-    err << "qor: " << refusalOf(file, reading) << "\n";
+    err << "qor: " << refusalOf(file, reading.failure()) << "\n";
     return exit_status::kRefused;
   }
-  if (const std::string refused = overwriteRefusal(out); !refused.empty()) {
-    err << "qor: " << printableName(out) << ": " << refused << "\n";
+  if (const Result<> allowed = mayOverwrite(out); !allowed.ok()) {
+    err << "qor: " << printableName(out) << ": " << allowed.reason() << "\n";
     return exit_status::kRefused;
   }
   try {
-    writeWholeFile(out, formText(reading.sprite, form));
+    writeWholeFile(out, formText(reading.value().sprite, form));
   } catch (const FileError& error) {
     err << "qor: " << printableName(out) << ": " << error.reason() << "\n";
     return exit_status::kFailed;

@@ -78,9 +78,9 @@ SpriteForm formOfPicture(const PictureImport& import, const std::optional<Sprite
   return form;
 }
 
-std::string refusalOf(const std::string& file, const SpriteReading& reading) {
-  return printableName(file) + (reading.line > 0 ? ":" + std::to_string(reading.line) : "") + ": " +
-         cp866::toUtf8(reading.fault);
+std::string refusalOf(const std::string& file, const Failure& failure) {
+  return printableName(file) + (failure.line > 0 ? ":" + std::to_string(failure.line) : "") + ": " +
+         cp866::toUtf8(failure.reason);
 }
 
 std::string spriteFileNameOf(const std::string& picture) {
@@ -113,14 +113,15 @@ Result<> prepareRunFrom(const std::string& file, const std::string& content, Run
   }
   if (pictureFormatOf(fileStart(content, 32)) != PictureFormat::None)
     return preparePictureRun(file, content, run, readPicture, opening, notices);
-  const SpriteReading reading = readSpriteFile(content);
-  if (!reading.ok() && reading.fault.starts_with(kBinaryFault))
+  const Result<SpriteReading> reading = readSpriteFile(content);
+  if (!reading.ok() && reading.reason().starts_with(kBinaryFault))
     return Failure{printableName(file) + ": expected a sprite program or a " + std::string(kPictureFormats) +
                    " picture"};
-  if (!reading.ok()) return Failure{refusalOf(file, reading)};
-  if (!startWith(reading.sprite, reading.form, name, run))
+  if (!reading.ok()) return Failure{refusalOf(file, reading.failure())};
+  const SpriteReading& read = reading.value();
+  if (!startWith(read.sprite, read.form, name, run))
     return Failure{printableName(file) + ": expected a file that can be written, to save it again"};
-  run.openedFile = reading.file;
+  run.openedFile = read.file;
   return {};
 }
 

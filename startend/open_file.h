@@ -53,8 +53,9 @@ Result<> prepareRunFrom(const std::string& file, const std::string& content, Run
 // Whether file is a name that a run may open, or the refusal.
 Result<> checkFileName(const std::string& file);
 
-// The refusal of a sprite file that cannot be read: "FILE:LINE: expected ...".
-std::string refusalOf(const std::string& file, const SpriteReading& reading);
+// The refusal of a file that cannot be read, a sprite program or a journal: "FILE:LINE:
+// expected ...", the reason in code page 866 as the readers give it.
+std::string refusalOf(const std::string& file, const Failure& failure);
 
 // The sprite program that a picture opens as: its name with the extension (if any)
 // replaced by .bas.

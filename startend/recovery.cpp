@@ -16,13 +16,14 @@
 #include "machine/printable_name.h"
 #include "spritefile/recovery_journal.h"
 #include "startend/dialog.h"
+#include "startend/open_file.h"
 
 namespace qor {
 namespace {
 
 struct EndedJournal {
   std::string path;
-  JournalReading reading;
+  Result<JournalContent> reading;
   std::time_t written = 0;
   // When the file was saved after the journal's changes, if it was.
   std::optional<std::time_t> fileSaved;
@@ -40,8 +41,8 @@ std::string dateOf(std::time_t when) {
 // record, a file modified after the journal's last write. A file deleted since is no
 // newer work.
 std::optional<std::time_t> fileSavedAfter(const EndedJournal& journal) {
-  const JournalReading& r = journal.reading;
-  if (!r.ok()) return std::nullopt;
+  if (!journal.reading.ok()) return std::nullopt;
+  const JournalContent& r = journal.reading.value();
   const FileRecord now = recordOfFile(r.target);
   if (!now.stamp.exists) return std::nullopt;
   const std::time_t modified = static_cast<std::time_t>(now.stamp.modified / 1000000000);
@@ -62,7 +63,7 @@ std::vector<EndedJournal> endedJournals(const std::string& folder, const std::st
     if (!key.empty() && recovery::keyOfJournal(name) != key) continue;
     if (recovery::liveJournal(folder, name)) continue;
     EndedJournal journal{folder + "/" + name, readJournalFile(folder + "/" + name), 0, std::nullopt};
-    if (!target.empty() && journal.reading.ok() && journal.reading.target != target) continue;
+    if (!target.empty() && journal.reading.ok() && journal.reading.value().target != target) continue;
     struct stat info {};
     if (::lstat(journal.path.c_str(), &info) == 0) journal.written = info.st_mtime;
     journal.fileSaved = fileSavedAfter(journal);
@@ -79,16 +80,16 @@ const EndedJournal* newest(const std::vector<EndedJournal>& journals) {
 }
 
 std::string whenStarted(const EndedJournal& journal) {
-  return dateOf(journal.reading.ok() ? static_cast<std::time_t>(journal.reading.started) : journal.written);
+  return dateOf(journal.reading.ok() ? static_cast<std::time_t>(journal.reading.value().started) : journal.written);
 }
 
 // The journal's line in the lists: "FILE  DATE  W x H", marked when the file was saved
 // after it, or "JOURNAL  DATE  cannot be recovered: WHY".
 std::string described(const EndedJournal& journal) {
-  const JournalReading& r = journal.reading;
-  if (!r.ok())
+  if (!journal.reading.ok())
     return printableName(journal.path) + "  " + whenStarted(journal) +
-           "  cannot be recovered: " + cp866::toUtf8(r.fault);
+           "  cannot be recovered: " + cp866::toUtf8(journal.reading.reason());
+  const JournalContent& r = journal.reading.value();
   return printableName(r.target) + "  " + whenStarted(journal) + "  " + std::to_string(r.sprite.width) + " x " +
          std::to_string(r.sprite.height) + (journal.fileSaved ? "  older than the file" : "");
 }
@@ -119,10 +120,8 @@ Result<> takeLock(const std::string& folder, const std::string& target, const st
 // Makes the run edit the ended journal's sprite, to be saved under name (code page
 // 866); "" or the refusal.
 Result<> recoverFrom(const std::string& folder, const EndedJournal& journal, const std::string& name, Run& run) {
-  const JournalReading& r = journal.reading;
-  if (!r.ok())
-    return Failure{printableName(journal.path) + (r.line > 0 ? ":" + std::to_string(r.line) : "") + ": " +
-                   cp866::toUtf8(r.fault)};
+  if (!journal.reading.ok()) return Failure{refusalOf(journal.path, journal.reading.failure())};
+  const JournalContent& r = journal.reading.value();
   const std::string file = cp866::toUtf8(name);
   if (name.empty()) return Failure{printableName(r.target) + ": expected a file name of code page 866 letters"};
   Files files;
@@ -205,7 +204,7 @@ std::vector<EndedRecovery> endedRecoveries(const std::string& target) {
             [](const EndedJournal& a, const EndedJournal& b) { return a.written > b.written; });
   std::vector<EndedRecovery> found;
   for (const EndedJournal& journal : journals)
-    found.push_back({journal.reading.ok() ? journal.reading.target : "", journal.path, described(journal)});
+    found.push_back({journal.reading.ok() ? journal.reading.value().target : "", journal.path, described(journal)});
   return found;
 }
 
@@ -238,10 +237,10 @@ Result<> recoverJournal(const std::string& path, Run& run) {
   if (folder.empty()) return Failure{"cannot read recovery journals: " + problem};
   for (const EndedJournal& journal : endedJournals(folder)) {
     if (journal.path != path) continue;
-    const JournalReading& r = journal.reading;
+    const std::string target = journal.reading.ok() ? journal.reading.value().target : "";
     // The file the run was given keeps its name; another is saved under its absolute path.
-    const bool given = !run.recovery.target.empty() && r.ok() && r.target == run.recovery.target;
-    return recoverFrom(folder, journal, given ? run.params.OutputFileName : cp866::fromUtf8(r.target), run);
+    const bool given = !run.recovery.target.empty() && target == run.recovery.target;
+    return recoverFrom(folder, journal, given ? run.params.OutputFileName : cp866::fromUtf8(target), run);
   }
   return Failure{printableName(path) + ": no unsaved changes of an ended run to recover"};
 }

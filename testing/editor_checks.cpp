@@ -114,9 +114,10 @@ bool InvariantBackend::onBox(int x, int y) const {
 std::string InvariantBackend::saveFault(const Screen& screen) const {
   const RunParameters& params = run_.params;
   const std::string file = readFile(params.OutputFileName);
-  const SpriteReading reading = readSprite(file);
-  if (!reading.ok()) return "saved file: line " + std::to_string(reading.line) + ": " + reading.fault + "; ";
-  const Sprite& sprite = reading.sprite;
+  const Result<SpriteReading> reading = readSprite(file);
+  if (!reading.ok())
+    return "saved file: line " + std::to_string(reading.failure().line) + ": " + reading.reason() + "; ";
+  const Sprite& sprite = reading.value().sprite;
   if (sprite.width != params.SpriteWidth || sprite.height != params.SpriteHeight || sprite.xName != params.XVarName ||
       sprite.yName != params.YVarName || sprite.background != run_.state.BackgroundColour)
     return "saved file reads as another size, other names or another background; ";
@@ -124,7 +125,7 @@ std::string InvariantBackend::saveFault(const Screen& screen) const {
     for (int x = 0; x < sprite.width; ++x)
       if (sprite.pixel(x, y) != previewColour(screen, x, y))
         return "saved file has pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") wrong; ";
-  if (reading.form != params.form) return "saved file is not in the run's form; ";
+  if (reading.value().form != params.form) return "saved file is not in the run's form; ";
   if (formText(sprite, params.form) != file) return "saved file is not as a save of what it holds writes it; ";
   return "";
 }

@@ -12,16 +12,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: qor_journal_sprite JOURNAL [X Y]\n");
     return 2;
   }
-  const qor::JournalReading reading = qor::readJournalFile(argv[1]);
+  const qor::Result<qor::JournalContent> reading = qor::readJournalFile(argv[1]);
   if (argc == 2 && reading.ok()) {
-    std::fputs(qor::formText(reading.sprite, reading.form).c_str(), stdout);
+    std::fputs(qor::formText(reading.value().sprite, reading.value().form).c_str(), stdout);
     return 0;
   }
   const int x = argc == 4 ? std::atoi(argv[2]) : 0, y = argc == 4 ? std::atoi(argv[3]) : 0;
-  if (!reading.ok() || x < 0 || y < 0 || x >= reading.sprite.width || y >= reading.sprite.height) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], reading.ok() ? "no such pixel" : reading.fault.c_str());
+  if (!reading.ok() || x < 0 || y < 0 || x >= reading.value().sprite.width || y >= reading.value().sprite.height) {
+    std::fprintf(stderr, "%s: %s\n", argv[1], reading.ok() ? "no such pixel" : reading.reason().c_str());
     return 1;
   }
-  std::printf("%d\n", reading.sprite.pixel(x, y));
+  std::printf("%d\n", reading.value().sprite.pixel(x, y));
   return 0;
 }

@@ -31,11 +31,11 @@ struct JournalRun : EditorRun {
 };
 
 // The one journal there is, read; a failure when there is none or more.
-JournalReading theJournal(const StateHome& home) {
+Result<JournalContent> theJournal(const StateHome& home) {
   const auto journals = home.journals();
   if (journals.size() != 1) {
     ADD_FAILURE() << journals.size() << " journals";
-    return {};
+    return Failure{std::to_string(journals.size()) + " journals"};
   }
   return readJournalFile(journals.front().string());
 }
@@ -50,10 +50,10 @@ TEST(RecoveryJournal, WrittenShortlyAfterAChangeThenRests) {
   r.keys.mark([&] { EXPECT_TRUE(home.journals().empty()) << "written before the delay"; });
   r.keys.idle(8);
   r.keys.mark([&] {
-    const JournalReading journal = theJournal(home);
-    ASSERT_TRUE(journal.ok()) << journal.fault;
-    EXPECT_EQ(journal.target, fs::canonical(r.folder.path).string() + "/sprite.bas");
-    EXPECT_EQ(journal.sprite.pixel(0, 0), 3);
+    const Result<JournalContent> journal = theJournal(home);
+    ASSERT_TRUE(journal.ok()) << journal.reason();
+    EXPECT_EQ(journal.value().target, fs::canonical(r.folder.path).string() + "/sprite.bas");
+    EXPECT_EQ(journal.value().sprite.pixel(0, 0), 3);
     EXPECT_EQ(fs::status(home.recovery()).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(fs::status(home.journals().front()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -62,7 +62,7 @@ TEST(RecoveryJournal, WrittenShortlyAfterAChangeThenRests) {
   EXPECT_EQ(r.start(), kScriptEnded);
   const auto& paces = r.keys.paces();
   EXPECT_EQ(paces.back(), Pace::UntilInput) << "an editor at rest waits for input once the journal is written";
-  EXPECT_EQ(theJournal(home).sprite.pixel(0, 0), 3) << "the end of the script keeps the journal";
+  EXPECT_EQ(theJournal(home).value().sprite.pixel(0, 0), 3) << "the end of the script keeps the journal";
 }
 
 // A save that leaves nothing unsaved, an undo back to the saved sprite and leaving
@@ -94,9 +94,9 @@ TEST(RecoveryJournal, WhichEndsKeepIt) {
     if (c.kept < 0) {
       EXPECT_TRUE(home.journals().empty());
     } else {
-      const JournalReading journal = theJournal(home);
-      ASSERT_TRUE(journal.ok()) << journal.fault;
-      EXPECT_EQ(journal.sprite.pixel(0, 0), c.kept);
+      const Result<JournalContent> journal = theJournal(home);
+      ASSERT_TRUE(journal.ok()) << journal.reason();
+      EXPECT_EQ(journal.value().sprite.pixel(0, 0), c.kept);
     }
   }
 }

@@ -29,9 +29,9 @@ TEST(Smiley, DrawnWithTheToolsAndSaved) {
   scenario::script(scenario::readScenario(QOR_SOURCE_DIR "/tests/xvfb/scenarios/smiley.scn"), r.keys);
   EXPECT_EQ(r.start(), kScriptEnded);
   std::filesystem::current_path(start);
-  const SpriteReading reading = readSprite(readFile(folder.file("smiley.bas")));
-  ASSERT_TRUE(reading.ok()) << reading.fault;
-  const Sprite& sprite = reading.sprite;
+  const Result<SpriteReading> reading = readSprite(readFile(folder.file("smiley.bas")));
+  ASSERT_TRUE(reading.ok()) << reading.reason();
+  const Sprite& sprite = reading.value().sprite;
   ASSERT_EQ(sprite.width, 16);
   ASSERT_EQ(sprite.height, 16);
   for (int y = 0; y < 16; ++y)

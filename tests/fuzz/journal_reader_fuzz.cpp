@@ -19,17 +19,19 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const qor::JournalReading reading = qor::readJournal(text);
+  const qor::Result<qor::JournalContent> reading = qor::readJournal(text);
   if (!reading.ok()) {
-    if (reading.line < 0 || !reading.fault.starts_with("expected ")) fail("refusal", reading.fault);
+    if (reading.failure().line < 0 || !reading.reason().starts_with("expected ")) fail("refusal", reading.reason());
     return 0;
   }
-  if (reading.target.empty() || reading.target[0] != '/' || reading.started < 0) fail("accepted a bad head", text);
-  const std::string again = qor::journalText(reading);
-  const qor::JournalReading reread = qor::readJournal(again);
-  if (!reread.ok()) fail("its journal written again is refused", reread.fault);
-  if (reread.target != reading.target || reread.started != reading.started || !(reread.sprite == reading.sprite) ||
-      !(reread.form == reading.form) || (reading.file && reread.file != reading.file))
+  const qor::JournalContent& journal = reading.value();
+  if (journal.target.empty() || journal.target[0] != '/' || journal.started < 0) fail("accepted a bad head", text);
+  const std::string again = qor::journalText(journal);
+  const qor::Result<qor::JournalContent> reread = qor::readJournal(again);
+  if (!reread.ok()) fail("its journal written again is refused", reread.reason());
+  const qor::JournalContent& back = reread.value();
+  if (back.target != journal.target || back.started != journal.started || !(back.sprite == journal.sprite) ||
+      !(back.form == journal.form) || (journal.file && back.file != journal.file))
     fail("its journal written again reads otherwise", again);
   return 0;
 }

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (sprite.width < 1 || sprite.width > 60 || sprite.height < 1 || sprite.height > 42 ||
       sprite.pixels.size() != static_cast<size_t>(sprite.width * sprite.height))
     fail("sprite out of range", std::to_string(sprite.width) + " x " + std::to_string(sprite.height));
-  const qor::SpriteReading again = qor::readSprite(qor::programText(sprite));
-  if (!again.ok() || !(again.sprite == sprite)) fail("its program reads as another sprite", again.fault);
+  const qor::Result<qor::SpriteReading> again = qor::readSprite(qor::programText(sprite));
+  if (!again.ok() || !(again.value().sprite == sprite)) fail("its program reads as another sprite", again.reason());
   return 0;
 }

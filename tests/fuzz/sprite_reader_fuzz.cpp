@@ -26,16 +26,16 @@ bool wellFormed(const qor::Sprite& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const qor::SpriteReading reading = qor::readSprite(text);
+  const qor::Result<qor::SpriteReading> reading = qor::readSprite(text);
   if (!reading.ok()) {
-    if (reading.line < 0 || !reading.fault.starts_with("expected ")) fail("refusal", reading.fault);
+    if (reading.failure().line < 0 || !reading.reason().starts_with("expected ")) fail("refusal", reading.reason());
     return 0;
   }
-  if (!wellFormed(reading.sprite)) fail("accepted a sprite out of range", text);
-  const std::string saved = qor::programText(reading.sprite);
-  const qor::SpriteReading again = qor::readSprite(saved);
-  if (!again.ok()) fail("its saved program is refused", again.fault);
-  if (!(again.sprite == reading.sprite)) fail("its saved program reads as another sprite", saved);
-  if (qor::programText(again.sprite) != saved) fail("saved twice it differs", saved);
+  if (!wellFormed(reading.value().sprite)) fail("accepted a sprite out of range", text);
+  const std::string saved = qor::programText(reading.value().sprite);
+  const qor::Result<qor::SpriteReading> again = qor::readSprite(saved);
+  if (!again.ok()) fail("its saved program is refused", again.reason());
+  if (!(again.value().sprite == reading.value().sprite)) fail("its saved program reads as another sprite", saved);
+  if (qor::programText(again.value().sprite) != saved) fail("saved twice it differs", saved);
   return 0;
 }

@@ -392,13 +392,14 @@ TEST(OtherOwner, SharedGroupFile) {
 
 // The file read back as a sprite against the Preview; "" when they agree.
 std::string fileFault(const HeadlessRun& r, const std::string& path) {
-  const SpriteReading reading = readSprite(readFile(path));
-  if (!reading.ok()) return reading.fault;
+  const Result<SpriteReading> reading = readSprite(readFile(path));
+  if (!reading.ok()) return reading.reason();
   const RunParameters& p = r.run.params;
-  if (reading.sprite.width != p.SpriteWidth || reading.sprite.height != p.SpriteHeight) return "the size differs";
+  if (reading.value().sprite.width != p.SpriteWidth || reading.value().sprite.height != p.SpriteHeight)
+    return "the size differs";
   for (int j = 0; j < p.SpriteHeight; ++j)
     for (int i = 0; i < p.SpriteWidth; ++i)
-      if (reading.sprite.pixel(i, j) != r.machine.screen.pixel(256 + i, 51 + j)) return "a pixel differs";
+      if (reading.value().sprite.pixel(i, j) != r.machine.screen.pixel(256 + i, 51 + j)) return "a pixel differs";
   return "";
 }
 

@@ -224,9 +224,9 @@ TEST(ExportRoundTrip, SavedFileReadsBackAsThePreview) {
     ASSERT_EQ(r.start(), kScriptEnded) << "seed " << seed;
     const std::vector<int> preview = previewColours(r.machine.screen, r.run.params);
     if (std::set<int>(preview.begin(), preview.end()).size() > 1) ++colourful;
-    const SpriteReading reading = readSprite(r.saved());
-    ASSERT_TRUE(reading.ok()) << "seed " << seed << ": line " << reading.line << ": " << reading.fault;
-    const Sprite& sprite = reading.sprite;
+    const Result<SpriteReading> reading = readSprite(r.saved());
+    ASSERT_TRUE(reading.ok()) << "seed " << seed << ": line " << reading.failure().line << ": " << reading.reason();
+    const Sprite& sprite = reading.value().sprite;
     EXPECT_EQ(sprite.width, width) << "seed " << seed;
     EXPECT_EQ(sprite.height, height) << "seed " << seed;
     EXPECT_EQ(sprite.xName, xName) << "seed " << seed;

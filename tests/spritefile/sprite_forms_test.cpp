@@ -193,11 +193,11 @@ TEST(SpriteForms, EveryFormReadsBackAsWritten) {
         for (const std::string& variant : {text, reformatted(text)}) {
           SCOPED_TRACE(std::string(named.what) + ", " + std::string(formName(kind)) +
                        (transparent ? " transparent" : "") + (variant == text ? "" : ", reformatted"));
-          const SpriteReading reading = readSprite(variant);
-          ASSERT_TRUE(reading.ok()) << "line " << reading.line << ": " << reading.fault;
-          EXPECT_EQ(reading.sprite, named.sprite);
-          EXPECT_EQ(reading.form, form);
-          EXPECT_EQ(formText(reading.sprite, reading.form), text);
+          const Result<SpriteReading> reading = readSprite(variant);
+          ASSERT_TRUE(reading.ok()) << "line " << reading.failure().line << ": " << reading.reason();
+          EXPECT_EQ(reading.value().sprite, named.sprite);
+          EXPECT_EQ(reading.value().form, form);
+          EXPECT_EQ(formText(reading.value().sprite, reading.value().form), text);
         }
       }
 }
@@ -238,10 +238,10 @@ TEST(SpriteForms, LoopFormsThatAreNotSpritesAreRefusedWithTheirLine) {
        "expected the loops of the data or rle form"},
   };
   for (const Case& c : cases) {
-    const SpriteReading reading = readSprite(c.text);
+    const Result<SpriteReading> reading = readSprite(c.text);
     EXPECT_FALSE(reading.ok()) << c.what;
-    EXPECT_EQ(reading.line, c.line) << c.what;
-    EXPECT_EQ(reading.fault, c.fault) << c.what;
+    EXPECT_EQ(reading.failure().line, c.line) << c.what;
+    EXPECT_EQ(reading.reason(), c.fault) << c.what;
   }
 }
 
@@ -254,9 +254,9 @@ TEST(SpriteForms, OtherFormsOfASavedFile) {
   for (const OtherForm& form : forms) {
     labels.push_back(form.label);
     names.push_back(form.name);
-    const SpriteReading reading = readSprite(form.text);
-    EXPECT_EQ(reading.sprite, s) << form.label;
-    EXPECT_EQ(form.text, formText(s, reading.form)) << form.label;
+    const Result<SpriteReading> reading = readSprite(form.text);
+    EXPECT_EQ(reading.value().sprite, s) << form.label;
+    EXPECT_EQ(form.text, formText(s, reading.value().form)) << form.label;
   }
   EXPECT_EQ(labels,
             (std::vector<std::string>{"pset", "data", "pset transparent", "data transparent", "rle transparent"}));

@@ -54,10 +54,10 @@ TEST(SpriteReader, ReadsTheSameSpriteInEveryLayoutOfBasic) {
        "PSET (4 + x, 0 + y), 0\nPSET (3 + x, 0 + y), 12\n"},
   };
   for (const Case& c : cases) {
-    const SpriteReading reading = readSprite(c.text);
-    ASSERT_TRUE(reading.ok()) << c.what << ": line " << reading.line << ": " << reading.fault;
-    EXPECT_EQ(reading.sprite, cat()) << c.what;
-    EXPECT_EQ(programText(reading.sprite), kSaved) << c.what;
+    const Result<SpriteReading> reading = readSprite(c.text);
+    ASSERT_TRUE(reading.ok()) << c.what << ": line " << reading.failure().line << ": " << reading.reason();
+    EXPECT_EQ(reading.value().sprite, cat()) << c.what;
+    EXPECT_EQ(programText(reading.value().sprite), kSaved) << c.what;
   }
 }
 
@@ -77,14 +77,14 @@ TEST(SpriteReader, NamesAsTheyStandInASavedFileAndTrimmedInAnotherLayout) {
                         {"\"q", "a\"b"}};
   for (const Case& n : names) {
     const Sprite sprite = cat(n.x, n.y);
-    const SpriteReading saved = readSprite(programText(sprite));
-    ASSERT_TRUE(saved.ok()) << "[" << n.x << "] [" << n.y << "]: " << saved.fault;
-    EXPECT_EQ(saved.sprite, sprite) << "[" << n.x << "] [" << n.y << "]";
+    const Result<SpriteReading> saved = readSprite(programText(sprite));
+    ASSERT_TRUE(saved.ok()) << "[" << n.x << "] [" << n.y << "]: " << saved.reason();
+    EXPECT_EQ(saved.value().sprite, sprite) << "[" << n.x << "] [" << n.y << "]";
   }
-  const SpriteReading reformatted = readSprite(
+  const Result<SpriteReading> reformatted = readSprite(
       "SCREEN 13\nLINE ( a b ,  px )-(15 + a b, 7 + px), 0, BF\nPSET (3 + a b, 0 + px), 12\nPSET (15 +a b,7+ px),1\n");
-  ASSERT_TRUE(reformatted.ok()) << reformatted.fault;
-  EXPECT_EQ(reformatted.sprite, cat("a b", "px"));
+  ASSERT_TRUE(reformatted.ok()) << reformatted.reason();
+  EXPECT_EQ(reformatted.value().sprite, cat("a b", "px"));
 }
 
 // Names made of the layout's own pieces still read back as they were saved.
@@ -101,9 +101,9 @@ TEST(SpriteReader, RandomNamesOfTheLayoutsPiecesReadBackAsSaved) {
     Sprite sprite{pick(1, 12), pick(1, 12), name(), name(), pick(0, 255), {}};
     for (int p = 0; p < sprite.width * sprite.height; ++p)
       sprite.pixels.push_back(static_cast<std::uint8_t>(pick(0, 2) ? sprite.background : pick(0, 255)));
-    const SpriteReading reading = readSprite(programText(sprite));
-    ASSERT_TRUE(reading.ok()) << "[" << sprite.xName << "] [" << sprite.yName << "]: " << reading.fault;
-    ASSERT_EQ(reading.sprite, sprite) << "[" << sprite.xName << "] [" << sprite.yName << "]";
+    const Result<SpriteReading> reading = readSprite(programText(sprite));
+    ASSERT_TRUE(reading.ok()) << "[" << sprite.xName << "] [" << sprite.yName << "]: " << reading.reason();
+    ASSERT_EQ(reading.value().sprite, sprite) << "[" << sprite.xName << "] [" << sprite.yName << "]";
   }
 }
 
@@ -155,10 +155,10 @@ TEST(SpriteReader, RefusesWithTheLineAndWhatWasExpected) {
        "expected a line of at most 4096 characters"},
   };
   for (const Case& c : cases) {
-    const SpriteReading reading = readSprite(c.text);
+    const Result<SpriteReading> reading = readSprite(c.text);
     EXPECT_FALSE(reading.ok()) << c.what;
-    EXPECT_EQ(reading.line, c.line) << c.what;
-    EXPECT_EQ(reading.fault, c.fault) << c.what;
+    EXPECT_EQ(reading.failure().line, c.line) << c.what;
+    EXPECT_EQ(reading.reason(), c.fault) << c.what;
   }
 }
 
@@ -172,16 +172,16 @@ namespace {
 // and whose text has no end, stops at 64 MiB and one byte; a file of just 64 MiB is
 // read (and refused for what it holds).
 TEST(SpriteReader, FileReadStopsAtTheCapWhileReading) {
-  const SpriteReading endless = readSpriteFile("/proc/self/pagemap");
-  EXPECT_EQ(endless.fault, "expected a sprite program, not a file of more than 67108864 bytes");
+  const Result<SpriteReading> endless = readSpriteFile("/proc/self/pagemap");
+  EXPECT_EQ(endless.reason(), "expected a sprite program, not a file of more than 67108864 bytes");
   char name[] = "/tmp/qor-capXXXXXX";
   const int fd = ::mkstemp(name);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, 64 << 20), 0);
   ::close(fd);
-  const SpriteReading full = readSpriteFile(name);
+  const Result<SpriteReading> full = readSpriteFile(name);
   ::unlink(name);
-  EXPECT_EQ(full.fault, "expected text, not binary data (byte 0x00)");
+  EXPECT_EQ(full.reason(), "expected text, not binary data (byte 0x00)");
 }
 
 }  // namespace

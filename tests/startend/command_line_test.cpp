@@ -198,9 +198,9 @@ TEST(CommandLine, KeysTableAndArrowKeys) {
     if (arrows) arguments.insert(arguments.begin(), "--arrow-keys");
     const Qor qor(arguments, script);
     EXPECT_EQ(qor.status, kScriptEnded);
-    const SpriteReading reading = readSpriteFile(path);
+    const Result<SpriteReading> reading = readSpriteFile(path);
     ASSERT_TRUE(reading.ok());
-    EXPECT_EQ(reading.sprite.pixels[arrows ? 1 * 16 + 2 : 0], 3);
+    EXPECT_EQ(reading.value().sprite.pixels[arrows ? 1 * 16 + 2 : 0], 3);
   }
   const Qor wrong({"--arrow-keys", "--png", "a.bas", "b.png"});
   EXPECT_EQ(wrong.status, 2);
@@ -309,7 +309,7 @@ TEST(CommandLine, FormConversionsBetweenEveryTwoForms) {
       EXPECT_EQ(qor.err, "");
       EXPECT_FALSE(qor.windowOpened);
       EXPECT_EQ(readFile(out), formText(sprite, toForm));
-      EXPECT_EQ(readSprite(readFile(out)).form, toForm);
+      EXPECT_EQ(readSprite(readFile(out)).value().form, toForm);
     }
     ASSERT_EQ(Qor({"--png", in, folder.file("in.png")}).status, 0) << "--png takes any form";
     ASSERT_EQ(Qor({"--png", original, folder.file("original.png")}).status, 0);

@@ -201,12 +201,12 @@ TEST(Dialog, EnglishAnswersGiveTheSameFile) {
     const Qor qor({"--lang", language}, script);
     EXPECT_EQ(qor.status, 0);
     EXPECT_EQ(qor.err, "");
-    const SpriteReading reading = readSpriteFile(path);
-    ASSERT_TRUE(reading.ok()) << reading.fault;
-    EXPECT_EQ(reading.sprite.width, 4);
-    EXPECT_EQ(reading.sprite.height, 42);
-    EXPECT_EQ(reading.sprite.xName, "px");
-    EXPECT_EQ(reading.sprite.yName, "py");
+    const Result<SpriteReading> reading = readSpriteFile(path);
+    ASSERT_TRUE(reading.ok()) << reading.reason();
+    EXPECT_EQ(reading.value().sprite.width, 4);
+    EXPECT_EQ(reading.value().sprite.height, 42);
+    EXPECT_EQ(reading.value().sprite.xName, "px");
+    EXPECT_EQ(reading.value().sprite.yName, "py");
     if (russianFile.empty())
       russianFile = readFile(path);
     else

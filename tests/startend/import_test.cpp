@@ -244,12 +244,12 @@ TEST(Import, RealShapedPicturesKeepTheirTransparency) {
                   ? "qor: " + file +
                         ": its transparent pixels stay undrawn: the sprite program takes the pset transparent form\n"
                   : "");
-    const SpriteReading sprite = readSprite(readFile(out));
-    ASSERT_TRUE(sprite.ok()) << sprite.fault;
-    EXPECT_EQ(sprite.form, (SpriteForm{FormKind::Pset, transparent}));
+    const Result<SpriteReading> sprite = readSprite(readFile(out));
+    ASSERT_TRUE(sprite.ok()) << sprite.reason();
+    EXPECT_EQ(sprite.value().form, (SpriteForm{FormKind::Pset, transparent}));
     for (size_t i = 0; i < drawn.size(); ++i) {
       if (!drawn[i]) continue;
-      ASSERT_EQ(sprite.sprite.pixels[i], bruteForceNearest(&pixels.rgba[i * 4])) << "pixel " << i;
+      ASSERT_EQ(sprite.value().sprite.pixels[i], bruteForceNearest(&pixels.rgba[i * 4])) << "pixel " << i;
     }
     // Every form, transparent ones for a picture with transparent pixels.
     for (const char* form : {"", "pset", "data", "rle"}) {
@@ -267,7 +267,7 @@ TEST(Import, RealShapedPicturesKeepTheirTransparency) {
       for (int y = 0; y < pixels.height; ++y)
         for (int x = 0; x < pixels.width; ++x) {
           const size_t i = static_cast<size_t>(y) * pixels.width + x;
-          const int expected = drawn[i] ? sprite.sprite.pixels[i] : before.at(left + x, top + y);
+          const int expected = drawn[i] ? sprite.value().sprite.pixels[i] : before.at(left + x, top + y);
           ASSERT_EQ(screen.at(left + x, top + y), expected) << x << ", " << y;
         }
     }
@@ -354,11 +354,11 @@ TEST(OpenPicture, TakesTheImportsOptions) {
       Qor({"--import", picture, imported, "--fit", "--form", "data", "--names", "u,v", "--dither", "ordered"}).status,
       0);
   EXPECT_EQ(readFile(program), readFile(imported));
-  EXPECT_EQ(readSprite(readFile(program)).form, (SpriteForm{FormKind::Data, false}));
+  EXPECT_EQ(readSprite(readFile(program)).value().form, (SpriteForm{FormKind::Data, false}));
   fs::remove(program);
   EXPECT_EQ(Qor({picture, "--fit", "--background", "7"}, keys).status, kScriptEnded);
-  EXPECT_EQ(readSprite(readFile(program)).form, (SpriteForm{FormKind::Pset, true}));
-  EXPECT_EQ(readSprite(readFile(program)).sprite.background, 7);
+  EXPECT_EQ(readSprite(readFile(program)).value().form, (SpriteForm{FormKind::Pset, true}));
+  EXPECT_EQ(readSprite(readFile(program)).value().sprite.background, 7);
   // The options need a picture; a sprite program is not one.
   const Qor wrong({program, "--dither", "diffusion"}, keys);
   EXPECT_EQ(wrong.status, 2);

@@ -38,8 +38,8 @@ std::string firstFormJournal(const std::string& target, std::int64_t started, co
 
 // A journal of today's form of cat.bas's sprite, with no record of the file.
 std::string catJournal(const std::string& target) {
-  const SpriteReading cat = readSprite(kCat);
-  return journalText({target, 1, FileRecord{}, cat.sprite, SpriteForm{}});
+  const Result<SpriteReading> cat = readSprite(kCat);
+  return journalText({target, 1, FileRecord{}, cat.value().sprite, SpriteForm{}});
 }
 
 // A folder with cat.bas in it as the working folder, and a recovery folder of its own.
@@ -76,9 +76,9 @@ TEST(Recovery, NextStartTellsAndRecoverGivesItBack) {
   painting.idle(1).keys("+++++ ").idle(60);
   EXPECT_EQ(Qor({"cat.bas"}, painting).status, kScriptEnded);
   ASSERT_EQ(scene.journals().size(), 1u);
-  const JournalReading kept = readJournalFile(scene.journals().front().string());
-  ASSERT_TRUE(kept.ok()) << kept.fault;
-  EXPECT_EQ(kept.sprite.pixel(0, 0), 5);
+  const Result<JournalContent> kept = readJournalFile(scene.journals().front().string());
+  ASSERT_TRUE(kept.ok()) << kept.reason();
+  EXPECT_EQ(kept.value().sprite.pixel(0, 0), 5);
   EXPECT_EQ(readFile("cat.bas"), kCat) << "the file as it was";
 
   const Qor next({"cat.bas"});
@@ -100,7 +100,7 @@ TEST(Recovery, NextStartTellsAndRecoverGivesItBack) {
   saving.idle(1).key("s").idle(1);
   const Qor recovered({"--recover", "cat.bas"}, saving);
   EXPECT_EQ(recovered.status, kScriptEnded) << recovered.err;
-  EXPECT_EQ(readFile("cat.bas"), programText(kept.sprite));
+  EXPECT_EQ(readFile("cat.bas"), programText(kept.value().sprite));
   EXPECT_TRUE(scene.journals().empty());
   EXPECT_EQ(Qor({"--recover", "cat.bas"}).status, 2) << "nothing left to recover";
 }
@@ -108,9 +108,9 @@ TEST(Recovery, NextStartTellsAndRecoverGivesItBack) {
 // A journal keeps the file's form, and the recovered sprite is saved in it again.
 TEST(Recovery, RecoveredSpriteKeepsItsForm) {
   RecoveryScene scene;
-  const SpriteReading cat = readSprite(kCat);
+  const Result<SpriteReading> cat = readSprite(kCat);
   ASSERT_TRUE(cat.ok());
-  const std::string data = formText(cat.sprite, SpriteForm{FormKind::Data, false});
+  const std::string data = formText(cat.value().sprite, SpriteForm{FormKind::Data, false});
   scene.plantJournal(firstFormJournal(scene.target(), 1, data));
   HeadlessBackend saving;
   saving.idle(1).key("s").idle(1);
@@ -354,11 +354,11 @@ TEST(Recovery, LargeSpriteJournalIsSmallAndRecovers) {
   ASSERT_EQ(scene.journals().size(), 1u);
   const auto size = fs::file_size(scene.journals().front());
   EXPECT_LT(size, 2 * 255 + 6 * 1024) << "a journal of " << size << " bytes";
-  const JournalReading kept = readJournalFile(scene.journals().front().string());
-  ASSERT_TRUE(kept.ok()) << kept.fault;
+  const Result<JournalContent> kept = readJournalFile(scene.journals().front().string());
+  ASSERT_TRUE(kept.ok()) << kept.reason();
   Sprite painted = sprite;
-  painted.pixels[0] = static_cast<std::uint8_t>(kept.sprite.pixel(0, 0));
-  EXPECT_EQ(kept.sprite, painted) << "the sprite with its first cell painted";
+  painted.pixels[0] = static_cast<std::uint8_t>(kept.value().sprite.pixel(0, 0));
+  EXPECT_EQ(kept.value().sprite, painted) << "the sprite with its first cell painted";
   HeadlessBackend saving;
   saving.idle(1).key("s").idle(1);
   EXPECT_EQ(Qor({"--recover", "big.bas"}, saving).status, kScriptEnded);
@@ -384,11 +384,11 @@ TEST(Recovery, TheLargestJournalRecovers) {
   EXPECT_LE(text.size(), kLargestJournal);
   EXPECT_GT(text.size(), kLargestJournal - 1024) << "the limit is worked out from it";
   const fs::path journal = scene.plantJournal(text);
-  const JournalReading read = readJournalFile(journal.string());
-  ASSERT_TRUE(read.ok()) << read.fault;
-  EXPECT_EQ(read.target, largest.target);
-  EXPECT_EQ(read.sprite, largest.sprite);
-  EXPECT_EQ(read.form, largest.form);
+  const Result<JournalContent> read = readJournalFile(journal.string());
+  ASSERT_TRUE(read.ok()) << read.reason();
+  EXPECT_EQ(read.value().target, largest.target);
+  EXPECT_EQ(read.value().sprite, largest.sprite);
+  EXPECT_EQ(read.value().form, largest.form);
   writeFile(journal.string(), text + "\n");
   EXPECT_FALSE(readJournalFile(journal.string()).ok()) << "a byte more than a journal holds";
 }
@@ -433,8 +433,8 @@ TEST(Recovery, NewerFileIsToldBeforeItIsReplaced) {
       ASSERT_EQ(scene.journals().size(), 1u);
       journal = scene.journals().front();
     }
-    const JournalReading kept = readJournalFile(journal.string());
-    ASSERT_TRUE(kept.ok()) << kept.fault;
+    const Result<JournalContent> kept = readJournalFile(journal.string());
+    ASSERT_TRUE(kept.ok()) << kept.reason();
     c.after(journal);
     const std::string before = fs::exists("cat.bas") ? readFile("cat.bas") : "";
     const std::string listed = Qor({"--recover"}).out;
@@ -452,13 +452,13 @@ TEST(Recovery, NewerFileIsToldBeforeItIsReplaced) {
         EXPECT_EQ(readFile("cat.bas"), before) << "the newer file stays";
       } else {
         EXPECT_EQ(r.keys.title(), "QOR - cat.bas");
-        EXPECT_EQ(readFile("cat.bas"), programText(kept.sprite));
+        EXPECT_EQ(readFile("cat.bas"), programText(kept.value().sprite));
       }
     });
     r.keys.key("s").idle(1);
     r.keys.mark([&] {
       EXPECT_EQ(r.keys.title(), "QOR - cat.bas");
-      EXPECT_EQ(readFile("cat.bas"), programText(kept.sprite)) << "s again replaces it";
+      EXPECT_EQ(readFile("cat.bas"), programText(kept.value().sprite)) << "s again replaces it";
     });
     EXPECT_EQ(r.start(), kScriptEnded);
   }
@@ -479,16 +479,16 @@ struct StartingRun {
 };
 
 // Leaves a journal of cat.bas with its first cell painted, as a killed run does.
-JournalReading crashOn(const RecoveryScene& scene, const std::string& file = "cat.bas") {
+Result<JournalContent> crashOn(const RecoveryScene& scene, const std::string& file = "cat.bas") {
   HeadlessBackend painting;
   painting.idle(1).keys("++ ").idle(60);
   Qor({file}, painting);
   for (const fs::path& journal : scene.journals()) {
-    JournalReading reading = readJournalFile(journal.string());
-    if (reading.ok() && reading.target == fs::canonical(file).string()) return reading;
+    Result<JournalContent> reading = readJournalFile(journal.string());
+    if (reading.ok() && reading.value().target == fs::canonical(file).string()) return reading;
   }
   ADD_FAILURE() << "no journal of " << file;
-  return {};
+  return Failure{"no journal of " + file};
 }
 
 // The next qor cat.bas shows the recovery screen before the editor: the heading, the
@@ -517,7 +517,7 @@ TEST(RecoveryScreen, KeysAtTheNextStart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RecoveryScene scene;
-    const JournalReading kept = crashOn(scene);
+    const Result<JournalContent> kept = crashOn(scene);
     StartingRun start("cat.bas");
     HeadlessRun& r = start.r;
     r.keys.idle(1);
@@ -538,7 +538,7 @@ TEST(RecoveryScreen, KeysAtTheNextStart) {
     });
     r.keys.key("s").idle(1);
     EXPECT_EQ(r.start(), kScriptEnded);
-    EXPECT_EQ(readFile("cat.bas"), c.recovered ? programText(kept.sprite) : kCat);
+    EXPECT_EQ(readFile("cat.bas"), c.recovered ? programText(kept.value().sprite) : kCat);
     EXPECT_EQ(scene.journals().size(), c.journalsLeft);
   }
 }
@@ -547,7 +547,7 @@ TEST(RecoveryScreen, KeysAtTheNextStart) {
 TEST(RecoveryScreen, InEnglishWithTheEnglishOption) {
   const recovery_texts::Texts& english = recovery_texts::kEnglish;
   RecoveryScene scene;
-  crashOn(scene);
+  ASSERT_TRUE(crashOn(scene).ok());
   StartingRun start("cat.bas");
   HeadlessRun& r = start.r;
   r.run.language = Language::English;
@@ -576,11 +576,11 @@ TEST(RecoveryScreen, InEnglishWithTheEnglishOption) {
 TEST(RecoveryScreen, PlainStartListsEveryFile) {
   RecoveryScene scene;
   writeFile("dog.bas", kCat);
-  crashOn(scene, "cat.bas");
+  ASSERT_TRUE(crashOn(scene, "cat.bas").ok());
   // The journals' order is told by their times: dog's is the newer one.
   for (const fs::path& journal : scene.journals())
     fs::last_write_time(journal, fs::file_time_type::clock::now() - std::chrono::hours(1));
-  crashOn(scene, "dog.bas");
+  ASSERT_TRUE(crashOn(scene, "dog.bas").ok());
   const std::string dogPath = fs::canonical("dog.bas").string();
   struct Case {
     const char* what;

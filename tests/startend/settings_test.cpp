@@ -185,14 +185,14 @@ TEST(Settings, OptionWinsOverTheFile) {
     const Qor qor(arguments, script);
     EXPECT_EQ(qor.err, "");
     EXPECT_EQ(qor.status, kScriptEnded);
-    const SpriteReading reading = readSpriteFile(sprite);
-    ASSERT_TRUE(reading.ok()) << reading.fault;
+    const Result<SpriteReading> reading = readSpriteFile(sprite);
+    ASSERT_TRUE(reading.ok()) << reading.reason();
     ASSERT_FALSE(qor.waits.empty());
     const std::string_view prompt = c.english ? dialog_texts::kEnglish.widthPrompt : dialog_texts::kWidthPrompt;
     EXPECT_EQ(textAt(qor.waits.front(), 2, 1, static_cast<int>(prompt.size())), prompt);
     EXPECT_EQ(std::any_of(qor.views.begin(), qor.views.end(), [](const auto& view) { return view.has_value(); }),
               c.zoomed);
-    EXPECT_EQ(reading.sprite.pixels,
+    EXPECT_EQ(reading.value().sprite.pixels,
               (c.arrowsMove ? std::vector<std::uint8_t>{0, 1} : std::vector<std::uint8_t>{1, 0}));
   }
 }
