@@ -1,7 +1,5 @@
 #include "editor/journal_keeper.h"
 
-#include <cstring>
-
 #include "editor/preview.h"
 #include "machine/fnv_hash.h"
 #include "machine/printable_name.h"
@@ -66,10 +64,10 @@ void JournalKeeper::write() {
   behind_ = false;
   const Sprite sprite = previewSprite(editor_.screen, editor_.params, editor_.state.BackgroundColour);
   const std::string text = journalText({place_.target, place_.started, place_.file, sprite, editor_.params.form});
-  if (const int error = place_.lock->writeJournal(text)) {
+  if (const Result<> written = place_.lock->writeJournal(text); !written.ok()) {
     if (!warned_)
       editor_.machine.reportProblem("cannot keep the recovery journal " + printableName(place_.journal) + ": " +
-                                    std::strerror(error));
+                                    written.reason());
     warned_ = true;
     return;
   }

@@ -89,9 +89,8 @@ qor::Task<void> pageRuns(qor::WebBackend& backend, qor::Machine*& running) {
   co_await qor::web::page::mountFolder(kFolder);
   // The journals go into the page's hidden folder, kept with the saved files.
   setenv("XDG_STATE_HOME", kStateHome, 1);
-  std::string problem;
-  const std::string journals = qor::recovery::folder(problem);
-  if (!journals.empty()) co_await qor::web::page::keepJournals(journals);
+  if (const qor::Result<std::string> journals = qor::recovery::folder(); journals.ok())
+    co_await qor::web::page::keepJournals(journals.value());
   NextRun next;
   // The sprite of a share link the page was opened at.
   next.file = qor::web::page::takeFileToOpen();

@@ -23,9 +23,12 @@ namespace {
 
 bool ownOrRoots(const struct stat& info) { return info.st_uid == ::geteuid() || info.st_uid == 0; }
 
+// The failure that errno tells of, in the system's words.
+Failure systemFailure(int error = errno) { return Failure{std::strerror(error)}; }
+
 // Makes every missing folder of path (absolute), each of mode 0700, only in folders of
-// this user's or of root, and through no link of another user's; "" or what stops it.
-std::string makeFolders(const std::string& path) {
+// this user's or of root, and through no link of another user's; or says what stops it.
+Result<> makeFolders(const std::string& path) {
   std::string at;
   for (size_t from = 1; from <= path.size();) {
     size_t slash = path.find('/', from);
@@ -37,18 +40,19 @@ std::string makeFolders(const std::string& path) {
     const std::string next = path.substr(0, slash);
     struct stat info {};
     if (::lstat(next.c_str(), &info) != 0) {
-      if (errno != ENOENT) return std::strerror(errno);
+      if (errno != ENOENT) return systemFailure();
       struct stat parent {};
-      if (::stat(at.empty() ? "/" : at.c_str(), &parent) != 0) return std::strerror(errno);
-      if (!ownOrRoots(parent)) return printableName(at) + " belongs to another user";
-      if (::mkdir(next.c_str(), 0700) != 0 && errno != EEXIST) return std::strerror(errno);
+      if (::stat(at.empty() ? "/" : at.c_str(), &parent) != 0) return systemFailure();
+      if (!ownOrRoots(parent)) return Failure{printableName(at) + " belongs to another user"};
+      if (::mkdir(next.c_str(), 0700) != 0 && errno != EEXIST) return systemFailure();
       continue;  // looked at again, as made
     }
-    if (S_ISLNK(info.st_mode) && !ownOrRoots(info)) return printableName(next) + " is a link of another user's";
+    if (S_ISLNK(info.st_mode) && !ownOrRoots(info))
+      return Failure{printableName(next) + " is a link of another user's"};
     at = next;
     from = slash + 1;
   }
-  return "";
+  return {};
 }
 
 std::string holderText(int pid, const std::string& journal) { return std::to_string(pid) + " " + journal + "\n"; }
@@ -68,23 +72,21 @@ TargetLock::Holder readHolder(int fd) {
 
 }  // namespace
 
-std::string folder(std::string& problem) {
+Result<std::string> folder() {
   std::string base;
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
     base = state;
-  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+  else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
     base = std::string(home) + "/.local/state";
-  } else {
-    problem = "no HOME or XDG_STATE_HOME";
-    return "";
-  }
+  else
+    return Failure{"no HOME or XDG_STATE_HOME"};
   const std::string path = base + "/qor/recovery";
-  if (!(problem = makeFolders(path)).empty()) return "";
+  if (Result<> made = makeFolders(path); !made.ok()) return made.failure();
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return problem = std::strerror(errno), "";
+  if (::lstat(path.c_str(), &info) != 0) return systemFailure();
   if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-    return problem = printableName(path) + " belongs to another user", "";
-  if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return problem = std::strerror(errno), "";
+    return Failure{printableName(path) + " belongs to another user"};
+  if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return systemFailure();
   return path;
 }
 
@@ -175,22 +177,20 @@ std::optional<TargetLock::Holder> heldJournal(const std::string& folder, const s
 
 std::string keyOfJournal(const std::string& name) { return name.substr(0, name.find('-')); }
 
-std::unique_ptr<TargetLock> TargetLock::take(const std::string& folder, const std::string& key,
-                                             const std::string& journal, Holder& holder, int& error) {
+Result<std::unique_ptr<TargetLock>> TargetLock::take(const std::string& folder, const std::string& key,
+                                                     const std::string& journal, Holder& holder) {
   const std::string path = folder + "/" + key + ".lock";
-  error = 0;
   // A run that lets go removes the file first: a lock taken on a removed file is taken
   // again on the file now there.
   for (int attempt = 0; attempt < 16; ++attempt) {
     const int fd = openLockFile(path);
-    if (fd < 0) return error = errno, nullptr;
+    if (fd < 0) return systemFailure();
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EWOULDBLOCK)
-        holder = readHolder(fd);
-      else
-        error = errno;
+      const int error = errno;
+      if (error == EWOULDBLOCK) holder = readHolder(fd);
       ::close(fd);
-      return nullptr;
+      if (error != EWOULDBLOCK) return systemFailure(error);
+      return std::unique_ptr<TargetLock>();
     }
     if (!sameFile(fd, path)) {
       ::close(fd);
@@ -200,17 +200,16 @@ std::unique_ptr<TargetLock> TargetLock::take(const std::string& folder, const st
     if (const std::optional<Holder> live = heldJournal(folder, key, journal)) {
       holder = *live;
       ::close(fd);
-      return nullptr;
+      return std::unique_ptr<TargetLock>();
     }
     if (!writeHolder(fd, journal)) {
-      error = errno;
+      const int error = errno;
       ::close(fd);
-      return nullptr;
+      return systemFailure(error);
     }
     return std::unique_ptr<TargetLock>(new TargetLock(fd, path, folder + "/" + journal));
   }
-  error = EAGAIN;
-  return nullptr;
+  return systemFailure(EAGAIN);
 }
 
 std::optional<TargetLock::Holder> TargetLock::heldBy(const std::string& folder, const std::string& key) {
@@ -248,25 +247,25 @@ void TargetLock::keep() {
   fd_ = fd;
 }
 
-int TargetLock::writeJournal(std::string_view text) {
+Result<> TargetLock::writeJournal(std::string_view text) {
   int held = -1;
-  if (const int error = replaceFile(journal_, text, &held)) return error;
+  if (Result<> replaced = replaceFile(journal_, text, &held); !replaced.ok()) return replaced;
   if (journalFd_ >= 0) ::close(journalFd_);
   journalFd_ = held;
-  return 0;
+  return {};
 }
 
-int TargetLock::holdJournal() {
+Result<> TargetLock::holdJournal() {
   const int fd = ::open(journal_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno;
+  if (fd < 0) return systemFailure();
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    return error;
+    return systemFailure(error);
   }
   if (journalFd_ >= 0) ::close(journalFd_);
   journalFd_ = fd;
-  return 0;
+  return {};
 }
 
 bool TargetLock::removeJournal() {
@@ -287,12 +286,12 @@ bool liveJournal(const std::string& folder, const std::string& name) {
   return live;
 }
 
-int replaceFile(const std::string& path, std::string_view text, int* held) {
+Result<> replaceFile(const std::string& path, std::string_view text, int* held) {
   const std::string temporary = path + ".tmp";
   // Made anew, so that no other name of an old one is written through.
-  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return errno;
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return systemFailure();
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return errno;
+  if (fd < 0) return systemFailure();
   int error = held && ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
   for (size_t done = 0; done < text.size() && error == 0;) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -308,7 +307,7 @@ int replaceFile(const std::string& path, std::string_view text, int* held) {
   if (error != 0) {
     ::unlink(temporary.c_str());
     if (held) ::close(fd);
-    return error;
+    return systemFailure(error);
   }
   if (held) *held = fd;
   const size_t slash = path.rfind('/');
@@ -318,7 +317,7 @@ int replaceFile(const std::string& path, std::string_view text, int* held) {
     ::fsync(folder);
     ::close(folder);
   }
-  return 0;
+  return {};
 }
 
 std::vector<std::string> journalNames(const std::string& folder) {

@@ -5,13 +5,15 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/result.h"
+
 namespace qor::recovery {
 
 // The folder that keeps the recovery journals: $XDG_STATE_HOME/qor/recovery, or
 // ~/.local/state/qor/recovery, made as needed with folders of mode 0700, each in a
-// folder of this user's or of root and reached through no link of another user's. ""
-// with problem set when there is none of this user's own.
-std::string folder(std::string& problem);
+// folder of this user's or of root and reached through no link of another user's; or
+// why there is none of this user's own.
+Result<std::string> folder();
 
 // The absolute path of the file that a save of path writes: links followed, its
 // folder's real path.
@@ -34,10 +36,10 @@ class TargetLock {
     int pid = 0;
     std::string journal;  // the file name of the holder's journal
   };
-  // The lock; nothing when a live run has it (holder then says which) or when the lock
-  // file cannot be had (error then holds the errno).
-  static std::unique_ptr<TargetLock> take(const std::string& folder, const std::string& key, const std::string& journal,
-                                          Holder& holder, int& error);
+  // The lock, or a null one when a live run has it (holder then says which); or why the
+  // lock file cannot be had, in the system's words.
+  static Result<std::unique_ptr<TargetLock>> take(const std::string& folder, const std::string& key,
+                                                  const std::string& journal, Holder& holder);
   // The live run that holds the target's lock, if any.
   static std::optional<Holder> heldBy(const std::string& folder, const std::string& key);
 
@@ -49,10 +51,10 @@ class TargetLock {
   // Makes the lock file again when it is gone or another file has its name.
   void keep();
   // Writes text as the whole journal (as replaceFile does), held from before it has its
-  // name; 0 or the errno.
-  int writeJournal(std::string_view text);
-  // Holds the journal that is there already (one being recovered); 0 or the errno.
-  int holdJournal();
+  // name; or why not, in the system's words.
+  Result<> writeJournal(std::string_view text);
+  // Holds the journal that is there already (one being recovered); or why not.
+  Result<> holdJournal();
   // Removes the journal and lets go of it; whether there was one to remove.
   bool removeJournal();
   const std::string& journalPath() const { return journal_; }
@@ -70,10 +72,10 @@ class TargetLock {
 bool liveJournal(const std::string& folder, const std::string& name);
 
 // Writes text as the whole file at path: a temporary file beside it (mode 0600, made
-// anew), synced to the disk and renamed over the old one, the folder synced after. 0,
-// or the errno of a failure, the old file then as it was. With held, the temporary
+// anew), synced to the disk and renamed over the old one, the folder synced after; or
+// why not, in the system's words, the old file then as it was. With held, the temporary
 // file is flocked before it is written and its descriptor left open in held.
-int replaceFile(const std::string& path, std::string_view text, int* held = nullptr);
+Result<> replaceFile(const std::string& path, std::string_view text, int* held = nullptr);
 
 // The journals in the folder (regular files whose names end in ".journal"), sorted by
 // name. The temporary files of journals that ended runs left are removed.

@@ -94,6 +94,13 @@ std::string described(const EndedJournal& journal) {
          std::to_string(r.sprite.height) + (journal.fileSaved ? "  older than the file" : "");
 }
 
+// The recovery folder, for reading the journals in it; or why there is none.
+Result<std::string> journalFolder() {
+  const Result<std::string> folder = recovery::folder();
+  if (!folder.ok()) return Failure{"cannot read recovery journals: " + folder.reason()};
+  return folder;
+}
+
 std::string beingEdited(const std::string& file, int pid) {
   return printableName(file) + " is being edited by another QOR (pid " + std::to_string(pid) + ")";
 }
@@ -102,15 +109,14 @@ std::string beingEdited(const std::string& file, int pid) {
 Result<> takeLock(const std::string& folder, const std::string& target, const std::string& file,
                   const std::string& journalName, Run& run, std::string& notice) {
   recovery::TargetLock::Holder holder;
-  int error = 0;
-  std::shared_ptr<recovery::TargetLock> lock =
-      recovery::TargetLock::take(folder, recovery::keyOf(target), journalName, holder, error);
-  if (!lock) {
-    if (error == 0) return Failure{beingEdited(file, holder.pid)};
-    notice = "cannot keep a recovery journal for " + printableName(file) + ": " + std::strerror(error);
+  Result<std::unique_ptr<recovery::TargetLock>> lock =
+      recovery::TargetLock::take(folder, recovery::keyOf(target), journalName, holder);
+  if (!lock.ok()) {
+    notice = "cannot keep a recovery journal for " + printableName(file) + ": " + lock.reason();
     return {};
   }
-  run.recovery.lock = std::move(lock);
+  if (!lock.value()) return Failure{beingEdited(file, holder.pid)};
+  run.recovery.lock = std::move(lock.value());
   run.recovery.target = target;
   run.recovery.file = recordOfFile(target);
   run.recovery.journal = folder + "/" + journalName;
@@ -132,8 +138,8 @@ Result<> recoverFrom(const std::string& folder, const EndedJournal& journal, con
   run.recovery.lock.reset();  // a claim of the same file goes, for this journal's
   if (Result<> locked = takeLock(folder, r.target, file, journalName, run, notice); !locked.ok()) return locked;
   if (!notice.empty()) return Failure{notice};
-  if (const int held = run.recovery.lock->holdJournal())
-    return Failure{printableName(journal.path) + ": " + std::strerror(held)};
+  if (const Result<> held = run.recovery.lock->holdJournal(); !held.ok())
+    return Failure{printableName(journal.path) + ": " + held.reason()};
   run.recovery.claimsFile = true;
   run.recovery.started = r.started;
   run.recovery.onDisk = true;
@@ -166,12 +172,12 @@ Result<> claimFile(const std::string& file, Run& run, std::string& notice) {
   if (run.recovery.lock && run.recovery.target == target) return {};
   run.recovery.lock.reset();
   run.recovery.journal.clear();
-  std::string problem;
-  const std::string folder = recovery::folder(problem);
-  if (folder.empty()) {
-    notice = "cannot keep recovery journals: " + problem;
+  const Result<std::string> found = recovery::folder();
+  if (!found.ok()) {
+    notice = "cannot keep recovery journals: " + found.reason();
     return {};
   }
+  const std::string& folder = found.value();
   const std::string key = recovery::keyOf(target);
   run.recovery.started = static_cast<std::int64_t>(std::time(nullptr));
   // Unique to the run, also among the runs of one process (the page's, the tests').
@@ -196,10 +202,9 @@ bool claimInDialog(Machine& machine, const std::string& name, Run& run) {
 }
 
 std::vector<EndedRecovery> endedRecoveries(const std::string& target) {
-  std::string problem;
-  const std::string folder = recovery::folder(problem);
+  const Result<std::string> folder = recovery::folder();
   std::vector<EndedJournal> journals;
-  if (!folder.empty()) journals = endedJournals(folder, target.empty() ? "" : recovery::keyOf(target), target);
+  if (folder.ok()) journals = endedJournals(folder.value(), target.empty() ? "" : recovery::keyOf(target), target);
   std::sort(journals.begin(), journals.end(),
             [](const EndedJournal& a, const EndedJournal& b) { return a.written > b.written; });
   std::vector<EndedRecovery> found;
@@ -219,9 +224,9 @@ Result<> prepareRecovery(const std::string& file, Run& run) {
   const std::string name = cp866::fromUtf8(file);
   if (name.empty() || cp866::toUtf8(name) != file)
     return Failure{printableName(file) + ": expected a file name of code page 866 letters"};
-  std::string problem;
-  const std::string folder = recovery::folder(problem);
-  if (folder.empty()) return Failure{"cannot read recovery journals: " + problem};
+  const Result<std::string> found = journalFolder();
+  if (!found.ok()) return found.failure();
+  const std::string& folder = found.value();
   const std::string target = recovery::absoluteTarget(file);
   const std::string key = recovery::keyOf(target);
   if (const auto holder = recovery::TargetLock::heldBy(folder, key)) return Failure{beingEdited(file, holder->pid)};
@@ -232,9 +237,9 @@ Result<> prepareRecovery(const std::string& file, Run& run) {
 }
 
 Result<> recoverJournal(const std::string& path, Run& run) {
-  std::string problem;
-  const std::string folder = recovery::folder(problem);
-  if (folder.empty()) return Failure{"cannot read recovery journals: " + problem};
+  const Result<std::string> found = journalFolder();
+  if (!found.ok()) return found.failure();
+  const std::string& folder = found.value();
   for (const EndedJournal& journal : endedJournals(folder)) {
     if (journal.path != path) continue;
     const std::string target = journal.reading.ok() ? journal.reading.value().target : "";
@@ -246,9 +251,9 @@ Result<> recoverJournal(const std::string& path, Run& run) {
 }
 
 Result<> discardJournal(const std::string& path) {
-  std::string problem;
-  const std::string folder = recovery::folder(problem);
-  if (folder.empty()) return Failure{"cannot read recovery journals: " + problem};
+  const Result<std::string> found = journalFolder();
+  if (!found.ok()) return found.failure();
+  const std::string& folder = found.value();
   for (const EndedJournal& journal : endedJournals(folder))
     if (journal.path == path) {
       if (::unlink(path.c_str()) != 0) return Failure{printableName(path) + ": " + std::strerror(errno)};
@@ -258,9 +263,9 @@ Result<> discardJournal(const std::string& path) {
 }
 
 Result<> discardJournals(const std::string& file) {
-  std::string problem;
-  const std::string folder = recovery::folder(problem);
-  if (folder.empty()) return Failure{"cannot read recovery journals: " + problem};
+  const Result<std::string> found = journalFolder();
+  if (!found.ok()) return found.failure();
+  const std::string& folder = found.value();
   const std::string target = recovery::absoluteTarget(file);
   const std::vector<EndedJournal> journals = endedJournals(folder, recovery::keyOf(target), target);
   if (journals.empty()) return Failure{printableName(file) + ": no unsaved changes of an ended run to discard"};

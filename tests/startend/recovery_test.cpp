@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -60,8 +62,7 @@ struct RecoveryScene {
   std::vector<fs::path> journals() const { return journalsIn(recovery()); }
   // A journal as an ended run of cat.bas would leave it.
   fs::path plantJournal(const std::string& text) const {
-    std::string problem;
-    const fs::path path = fs::path(recovery::folder(problem)) / (recovery::keyOf(target()) + "-1-1.journal");
+    const fs::path path = fs::path(recovery::folder().value()) / (recovery::keyOf(target()) + "-1-1.journal");
     writeFile(path.string(), text);
     return path;
   }
@@ -307,8 +308,7 @@ TEST(Recovery, RemovedLockFileLeavesTheJournalToItsRun) {
 // temporary file an ended run left is removed.
 TEST(Recovery, FilesOfOtherKindsInTheFolder) {
   RecoveryScene scene;
-  std::string problem;
-  const fs::path folder = recovery::folder(problem);
+  const fs::path folder = recovery::folder().value();
   const std::string key = recovery::keyOf(scene.target());
   writeFile("other.txt", "someone's");
   fs::create_hard_link("other.txt", folder / (key + ".lock"));
@@ -330,6 +330,41 @@ TEST(Recovery, FilesOfOtherKindsInTheFolder) {
   EXPECT_EQ(Qor({"--discard", "cat.bas"}).status, 0);
   EXPECT_TRUE(scene.journals().empty());
   EXPECT_TRUE(fs::is_directory(folder / (key + "-7-7.journal"))) << "passed over";
+  EXPECT_EQ(readFile("cat.bas"), kCat);
+}
+
+// A lock file that cannot be opened (a folder has its name) keeps the run from keeping a
+// journal: it says so with the system's reason, edits all the same and leaves no journal.
+TEST(Recovery, LockFileThatCannotBeOpenedIsTold) {
+  RecoveryScene scene;
+  fs::create_directory(fs::path(recovery::folder().value()) / (recovery::keyOf(scene.target()) + ".lock"));
+  HeadlessBackend painting;
+  painting.idle(1).keys("++ ").idle(60);
+  const Qor run({"cat.bas"}, painting);
+  EXPECT_EQ(run.status, kScriptEnded);
+  EXPECT_EQ(run.err, "qor: cannot keep a recovery journal for cat.bas: " + std::string(std::strerror(EISDIR)) + "\n");
+  EXPECT_TRUE(scene.journals().empty());
+}
+
+// With neither XDG_STATE_HOME nor HOME there is no recovery folder: --recover and
+// --discard of a file are refused saying so, and an editing run says it keeps none.
+TEST(Recovery, NoFolderWithoutAHome) {
+  RecoveryScene scene;
+  const char* home = std::getenv("HOME");
+  const std::string keptHome = home ? home : "";
+  ::unsetenv("XDG_STATE_HOME");
+  ::unsetenv("HOME");
+  const Qor recover({"--recover", "cat.bas"}), discard({"--discard", "cat.bas"});
+  HeadlessBackend painting;
+  painting.idle(1).keys("++ ").idle(60);
+  const Qor edit({"cat.bas"}, painting);
+  if (home) ::setenv("HOME", keptHome.c_str(), 1);
+  for (const Qor* refused : {&recover, &discard}) {
+    EXPECT_EQ(refused->status, 2);
+    EXPECT_EQ(refused->err, "qor: cannot read recovery journals: no HOME or XDG_STATE_HOME\n");
+  }
+  EXPECT_EQ(edit.status, kScriptEnded);
+  EXPECT_EQ(edit.err, "qor: cannot keep recovery journals: no HOME or XDG_STATE_HOME\n");
   EXPECT_EQ(readFile("cat.bas"), kCat);
 }
 
