@@ -45,7 +45,7 @@ int import(std::vector<std::string> arguments) {
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   std::ostringstream out, err;
-  const auto noWindow = [](std::string&) -> std::unique_ptr<Backend> { return nullptr; };
+  const auto noWindow = []() -> Result<std::unique_ptr<Backend>> { return Failure{"no window in a benchmark"}; };
   return runCommandLine(static_cast<int>(arguments.size()), argv.data(), noWindow, out, err);
 }
 

@@ -21,7 +21,7 @@ std::string programFolder() {
 
 }  // namespace
 
-std::unique_ptr<Backend> openWindowPlugin(std::string& error) {
+Result<std::unique_ptr<Backend>> openWindowPlugin() {
   const std::string folder = programFolder();
   // The plugin stays loaded for the rest of the run: the backend's code lives in it.
   void* plugin = nullptr;
@@ -30,16 +30,11 @@ std::unique_ptr<Backend> openWindowPlugin(std::string& error) {
     if ((plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))) break;
     if (why.empty() || access(path.c_str(), F_OK) == 0) why = dlerror();
   }
-  if (!plugin) {
-    error = "cannot open a window: the window library cannot be loaded (" + why + ")";
-    return nullptr;
-  }
+  if (!plugin) return Failure{"cannot open a window: the window library cannot be loaded (" + why + ")"};
   const auto open = reinterpret_cast<sdl::OpenWindowFunction>(dlsym(plugin, sdl::kOpenWindowSymbol));
-  if (!open) {
-    error = "cannot open a window: the window library has no entry (" + std::string(dlerror()) + ")";
-    return nullptr;
-  }
-  return std::unique_ptr<Backend>(open(&error));
+  if (!open) return Failure{"cannot open a window: the window library has no entry (" + std::string(dlerror()) + ")"};
+  const std::unique_ptr<sdl::OpenedWindow> opened(open());
+  return std::move(*opened);
 }
 
 }  // namespace qor

@@ -392,13 +392,12 @@ int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std
       return exit_status::kRefused;
     }
   }
-  std::string error;
-  const std::unique_ptr<Backend> backend = openBackend(error);
-  if (!backend) {
-    err << "qor: " << error << "\n";
+  const Result<std::unique_ptr<Backend>> backend = openBackend();
+  if (!backend.ok()) {
+    err << "qor: " << backend.reason() << "\n";
     return exit_status::kFailed;
   }
-  Machine machine(*backend);
+  Machine machine(*backend.value());
   machine.setArrowKeysMove(line.arrowKeys || settings.arrowKeys);
   machine.chooseZoomedView(line.zoomedView.value_or(settings.zoomedView));
   return machine.run(runProgram(machine, run));

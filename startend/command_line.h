@@ -43,9 +43,9 @@ std::string usageText();
 // What follows the one line that says what is wrong with a command line.
 inline constexpr const char* kMoreHelp = "Try qor --help for more.\n";
 
-// Opens the window for a run; nothing, with error set to the sentence saying why
-// ("cannot open a window on :1: ..."), when there is none.
-using BackendOpener = std::function<std::unique_ptr<Backend>(std::string& error)>;
+// Opens the window for a run, or gives the sentence saying why there is none ("cannot
+// open a window on :1: ...").
+using BackendOpener = std::function<Result<std::unique_ptr<Backend>>()>;
 
 // The whole of qor: reads the command line, prints to out and err, opens a window
 // only to edit, and returns the exit status.

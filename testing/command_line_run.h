@@ -36,9 +36,9 @@ struct Qor {
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::ostringstream outStream, errStream;
-    const auto open = [&](std::string&) -> std::unique_ptr<Backend> {
+    const auto open = [&]() -> Result<std::unique_ptr<Backend>> {
       windowOpened = true;
-      return std::make_unique<Window>(script, *this);
+      return std::unique_ptr<Backend>(std::make_unique<Window>(script, *this));
     };
     status = runCommandLine(static_cast<int>(arguments.size()), argv.data(), open, outStream, errStream);
     out = outStream.str();

@@ -376,12 +376,13 @@ void SdlBackend::State::wait(const PaceStep& step, Millis from) {
 
 namespace {
 
-bool startsVideo(std::string& error) {
+// Starts SDL's video, or gives what SDL says against it.
+Result<> startsVideo() {
   const sdl::StandardErrorSilenced quiet;
-  if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-  error = SDL_GetError();
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) return {};
+  Failure refused{SDL_GetError()};
   SDL_Quit();
-  return false;
+  return refused;
 }
 
 // The video drivers that run without showing any window.
@@ -391,10 +392,10 @@ bool showsNothing(const std::string& driver) { return driver == "offscreen" || d
 // it is (one that shows nothing is refused before). Otherwise the drivers are tried in SDL's order, leaving out the
 // ones that show nothing (SDL would fall back to them when there is no display) and Wayland when nothing says where a
 // Wayland display is (trying it only prints a complaint).
-bool startVideo(std::string& error) {
+Result<> startVideo() {
   // A program waiting for keys is no reason to keep the screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (const char* wanted = SDL_getenv("SDL_VIDEODRIVER"); wanted && *wanted) return startsVideo(error);
+  if (const char* wanted = SDL_getenv("SDL_VIDEODRIVER"); wanted && *wanted) return startsVideo();
   const bool waylandPossible = SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR");
   std::string tried;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
@@ -402,17 +403,16 @@ bool startVideo(std::string& error) {
     if (showsNothing(name)) continue;
     if (name == "wayland" && !waylandPossible) continue;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
-    std::string why;
-    if (startsVideo(why)) return true;
-    tried += (tried.empty() ? "" : "; ") + why;
+    const Result<> started = startsVideo();
+    if (started.ok()) return started;
+    tried += (tried.empty() ? "" : "; ") + started.reason();
   }
-  error = tried.empty() ? "no display to show a window on" : tried;
-  return false;
+  return Failure{tried.empty() ? "no display to show a window on" : tried};
 }
 
 }  // namespace
 
-std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
+Result<std::unique_ptr<SdlBackend>> SdlBackend::open() {
   // The picture goes to the window's own pixel buffer, drawn by the program: SDL is not
   // to put OpenGL between them, nor to load it to find out whether it could.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -424,14 +424,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   // Before the video starts any thread of its own, which would take the signals.
   const std::uint32_t endSignalEvent = sdl::deliverEndSignalsAsEvents();
   // A run that no one could see would wait for keys for ever.
-  if (const char* wanted = SDL_getenv("SDL_VIDEODRIVER"); wanted && showsNothing(wanted)) {
-    error = "cannot open a window: the video driver " + std::string(wanted) + " shows none";
-    return nullptr;
-  }
-  if (!startVideo(error)) {
-    error = sdl::noWindowReason(error);
-    return nullptr;
-  }
+  if (const char* wanted = SDL_getenv("SDL_VIDEODRIVER"); wanted && showsNothing(wanted))
+    return Failure{"cannot open a window: the video driver " + std::string(wanted) + " shows none"};
+  if (const Result<> started = startVideo(); !started.ok()) return Failure{sdl::noWindowReason(started.reason())};
   sdl::keepWorkWhenDisplayIsLost();
   auto state = std::make_unique<State>();
   state->endSignalEvent = endSignalEvent;
@@ -447,10 +442,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   state->window =
       SDL_CreateWindow("QOR", fits ? SDL_WINDOWPOS_CENTERED : place.x, fits ? SDL_WINDOWPOS_CENTERED : place.y,
                        place.width, place.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!state->window) {
-    error = sdl::noWindowReason(SDL_GetError());
-    return nullptr;
-  }
+  if (!state->window) return Failure{sdl::noWindowReason(SDL_GetError())};
   SDL_SetWindowMinimumSize(state->window, kSmallestWidth, kSmallestHeight);
   state->x11 = sdl::X11Presenter::open(state->window);
   state->ticksPerSecond = SDL_GetPerformanceFrequency();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "machine/backend.h"
+#include "machine/result.h"
 
 namespace qor {
 
@@ -11,8 +12,8 @@ namespace qor {
 // point, sleep until input.
 class SdlBackend : public Backend {
  public:
-  // Opens the window; nothing, with error set, when no window can be had.
-  static std::unique_ptr<SdlBackend> open(std::string& error);
+  // Opens the window, or says why no window can be had.
+  static Result<std::unique_ptr<SdlBackend>> open();
   ~SdlBackend() override;
 
   std::optional<InputEvent> poll(PollPoint where) override;

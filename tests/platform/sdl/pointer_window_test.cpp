@@ -58,9 +58,9 @@ std::vector<PointerEvent> pointerEvents(SdlBackend& backend) {
 class PointerWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    backend_ = SdlBackend::open(error);
-    if (!backend_) GTEST_SKIP() << error;
+    Result<std::unique_ptr<SdlBackend>> opened = SdlBackend::open();
+    if (!opened.ok()) GTEST_SKIP() << opened.reason();
+    backend_ = std::move(opened.value());
     screen.setMode(kMode320);
     backend_->show(screen);
   }
