@@ -15,7 +15,7 @@ const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
 const { Browser, serve, sleep } = require("./chromium.js");
-const { perform, answering, waitForStart, reloadPage } = require("./run_scenarios.js");
+const { perform, settle, answering, waitForStart, reloadPage } = require("./run_scenarios.js");
 const { readScenario } = require("./scenario.js");
 
 const HERE = { file: "page_storage.js", line: 0 };
@@ -26,7 +26,12 @@ const PICTURE = fs.readFileSync(path.join(__dirname, "../xvfb/scenarios/picture.
 const SPRITE = "SCREEN 13\r\nline (x,y)-( 1 +x, 0 +y), 0 ,bf\r\nPSET ( 0 +x, 0 +y), 3 \r\n";
 
 const keyboard = { numLock: false };
-async function keys(tab, ...words) { await perform(tab, { ...HERE, verb: "key", words }, keyboard); }
+// Presses the keys and waits until the program has taken them all (a save waits there
+// until the storage has answered).
+async function keys(tab, ...words) {
+  await perform(tab, { ...HERE, verb: "key", words }, keyboard);
+  await settle(tab);
+}
 async function scenario(tab, name) {
   for (const action of readScenario(path.join(__dirname, "scenarios", name))) await perform(tab, action, keyboard);
   await tab.evaluate("qorPage.syncing");
@@ -176,7 +181,12 @@ async function main() {
       await scenario(tab, "drawn_saved.scn");
       const ways = [
         { way: "cleared", go: () => tab.send("Storage.clearDataForOrigin", { origin, storageTypes: "indexeddb" }) },
-        { way: "closed", go: () => tab.evaluate("IDBFS.dbs[qorPage.folder].close()") },
+        // The connection the page keeps; a store that found the storage cleared may still be
+        // opening it again.
+        { way: "closed", go: async () => {
+          await until(tab, "IDBFS.dbs[qorPage.folder] !== undefined", "the page did not open its storage again");
+          await tab.evaluate("IDBFS.dbs[qorPage.folder].close()");
+        } },
       ];
       for (const { way, go } of ways) {
         await go();
