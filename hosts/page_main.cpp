@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +19,7 @@
 #include "machine/machine.h"
 #include "machine/palette.h"
 #include "machine/recovery_folder.h"
+#include "platform/web/folder_watch.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_choices.h"
 #include "platform/web/web_page.h"
@@ -47,25 +47,27 @@ constexpr const char* kGivenFiles = "/qor-given/";
 constexpr const char* kDecodedPictures = "/qor-pictures/";
 
 qor::Result<qor::RgbaPicture> decodedPicture(const std::string& path, const qor::SizeCheck& check) {
-  return qor::readRgbaFile(kDecodedPictures + std::filesystem::path(path).filename().string(), check);
+  return qor::readRgbaFile(kDecodedPictures + path.substr(path.rfind('/') + 1), check);
 }
 
 // Offers each sprite program of the working folder as a PNG too, as qor --png writes
 // it, unless the folder holds a file of that name.
 void offerSpritePictures() {
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    const std::filesystem::path name = entry.path().filename();
-    if (!entry.is_regular_file() || name.extension() != ".bas") continue;
-    const std::filesystem::path picture = std::filesystem::path(name).replace_extension(".png");
-    if (std::filesystem::exists(picture)) continue;
-    const qor::Result<qor::SpriteReading> reading = qor::readSpriteFile(name.string());
-    if (!reading.ok()) continue;
+  qor::web::forEachRegularFile([](const std::string& name, const struct stat&) {
+    // A name with a stem, ending in .bas: .bas alone has no extension.
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || name.compare(dot, std::string::npos, ".bas") != 0) return;
+    const std::string picture = name.substr(0, dot) + ".png";
+    struct stat status;
+    if (stat(picture.c_str(), &status) == 0) return;
+    const qor::Result<qor::SpriteReading> reading = qor::readSpriteFile(name);
+    if (!reading.ok()) return;
     const qor::Sprite& sprite = reading.value().sprite;
     std::vector<std::uint8_t> palette;
     for (const qor::Rgb& c : qor::defaultPalette256()) palette.insert(palette.end(), {c.r, c.g, c.b});
-    qor::web::page::offerIndexedPng(picture.string(), sprite.width, sprite.height, sprite.pixels.data(), palette.data(),
+    qor::web::page::offerIndexedPng(picture, sprite.width, sprite.height, sprite.pixels.data(), palette.data(),
                                     qor::kSpriteTagKeyword, qor::spriteTag(sprite));
-  }
+  });
 }
 
 // The runs on the page: a file to open, or one whose journal is to be recovered.

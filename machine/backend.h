@@ -1,6 +1,6 @@
 #pragma once
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -116,11 +116,13 @@ class Backend {
   // The work to keep (the recovery journal's write) should the backend lose its display
   // and the run end without going back to the program; nothing clears it.
   virtual void setWorkToKeep(const std::function<void()>&) {}
-  // Milliseconds on the backend's clock, from any fixed start.
+  // Milliseconds on the backend's clock, from any fixed start: the steady clock, as
+  // clock_gettime gives it (std::chrono's reports a failure with a system_error, whose
+  // messages would weigh on the page).
   virtual std::uint64_t milliseconds() {
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(
-        duration_cast<std::chrono::milliseconds>(steady_clock::now().time_since_epoch()).count());
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
   }
 };
 

@@ -2,7 +2,8 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
+
+#include "machine/exact_decimal.h"
 
 namespace qor {
 namespace {
@@ -48,10 +49,10 @@ NumberAnswer parseNumberAnswer(std::string_view line) {
   const std::string_view text = trimBlanks(line);
   if (text.empty()) return {NumberAnswer::Outcome::Value, 0};
   if (!wellFormedNumber(text)) return {};
-  std::string normal(text);
+  std::string normal(text.substr(text.front() == '+' || text.front() == '-' ? 1 : 0));
   for (char& ch : normal)
     if (ch == 'D' || ch == 'd') ch = 'E';
-  const double value = std::strtod(normal.c_str(), nullptr);
+  const double value = text.front() == '-' ? -nearestDouble(normal) : nearestDouble(normal);
   if (!std::isfinite(value) || std::fabs(value) > kLargest) return {NumberAnswer::Outcome::Overflow, 0};
   // The answer is a single precision real: 7 significant digits.
   return {NumberAnswer::Outcome::Value, static_cast<double>(static_cast<float>(value))};

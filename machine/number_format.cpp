@@ -1,9 +1,8 @@
 #include "machine/number_format.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+
+#include "machine/exact_decimal.h"
 
 namespace qor {
 namespace {
@@ -17,21 +16,21 @@ std::string trimFraction(std::string digits) {
 }
 
 std::string magnitudeText(double magnitude) {
-  char buffer[64];
   // Whole numbers of up to seven digits, all that the editor and the export print.
   if (magnitude < 1e7 && magnitude == static_cast<double>(static_cast<long>(magnitude)))
     return std::to_string(static_cast<long>(magnitude));
-  std::snprintf(buffer, sizeof buffer, "%.6e", magnitude);
-  const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+  // Seven significant digits; the power of ten picks the form.
+  const RoundedDigits rounded = roundedDigits(magnitude, 7);
+  const std::string& digits = rounded.digits;
+  const int exponent = rounded.exponent;
   if (exponent >= 7 || exponent < -7) {
-    std::string mantissa = trimFraction(std::string(buffer, std::strchr(buffer, 'e')));
-    std::snprintf(buffer, sizeof buffer, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return mantissa + buffer;
+    const std::string power = std::to_string(std::abs(exponent));
+    return trimFraction(digits.substr(0, 1) + "." + digits.substr(1)) + "E" + (exponent < 0 ? "-" : "+") +
+           (power.size() < 2 ? "0" : "") + power;
   }
-  std::snprintf(buffer, sizeof buffer, "%.*f", exponent >= 6 ? 0 : 6 - exponent, magnitude);
-  std::string text = trimFraction(buffer);
-  if (text.rfind("0.", 0) == 0) text.erase(0, 1);  // fractions print as ".5"
-  return text;
+  std::string text = exponent >= 0 ? digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1)
+                                   : "." + std::string(-exponent - 1, '0') + digits;
+  return trimFraction(text);
 }
 
 }  // namespace
@@ -40,6 +39,13 @@ std::string formatNumber(double value) {
   std::string text = value < 0 ? "-" : " ";
   text += magnitudeText(std::fabs(value));
   text += ' ';
+  return text;
+}
+
+std::string hexDigits(std::uint64_t value, int count, bool upper) {
+  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  std::string text(count, '0');
+  for (int i = count; i-- > 0; value >>= 4) text[i] = digits[value & 15];
   return text;
 }
 

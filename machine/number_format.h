@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace qor {
@@ -6,5 +7,8 @@ namespace qor {
 // A number as the system prints it: a blank (or "-"), the value in at most seven
 // significant digits with no point for whole numbers, then a blank.
 std::string formatNumber(double value);
+
+// The lowest `count` hexadecimal digits of value, the highest first.
+std::string hexDigits(std::uint64_t value, int count, bool upper = false);
 
 }  // namespace qor

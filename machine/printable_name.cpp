@@ -1,6 +1,6 @@
 #include "machine/printable_name.h"
 
-#include <cstdio>
+#include "machine/number_format.h"
 
 namespace qor {
 namespace {
@@ -36,9 +36,7 @@ std::string printableName(std::string_view name) {
       quoted += static_cast<char>(byte);
       continue;
     }
-    char hex[5];
-    std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-    quoted += hex;
+    quoted += "\\x" + hexDigits(byte, 2);
   }
   return quoted + "\"";
 }

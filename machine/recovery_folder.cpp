@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "machine/fnv_hash.h"
+#include "machine/number_format.h"
 #include "machine/printable_name.h"
 #include "machine/save_way.h"
 
@@ -103,11 +104,7 @@ std::string absoluteTarget(const std::string& path) {
   return std::string(::getcwd(here, sizeof here) ? here : "") + "/" + named;
 }
 
-std::string keyOf(const std::string& target) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(fnv1a(target)));
-  return text;
-}
+std::string keyOf(const std::string& target) { return hexDigits(fnv1a(target), 16); }
 
 namespace {
 
@@ -222,14 +219,26 @@ std::optional<TargetLock::Holder> TargetLock::heldBy(const std::string& folder, 
   return holder ? holder : heldJournal(folder, key, "");
 }
 
+void TargetLock::hold(int fd) {
+  fd_ = fd;
+  struct stat info;
+  held_ = ::fstat(fd, &info) == 0 ? stampOf(info) : FileStamp{};
+}
+
+bool TargetLock::named() const {
+  struct stat info;
+  return held_.exists && ::lstat(path_.c_str(), &info) == 0 && stampOf(info).sameFile(held_);
+}
+
 TargetLock::~TargetLock() {
-  if (sameFile(fd_, path_)) ::unlink(path_.c_str());
+  if (named()) ::unlink(path_.c_str());
   ::close(fd_);
   if (journalFd_ >= 0) ::close(journalFd_);
 }
 
 void TargetLock::keep() {
-  if (sameFile(fd_, path_)) return;
+  // In every pass of the editor: one look at the name.
+  if (named()) return;
   // A new file, held before it takes the name; a lock file that a run holds (one that
   // came meanwhile) is left to it.
   const std::string fresh = path_ + ".new";
@@ -244,7 +253,7 @@ void TargetLock::keep() {
     return;
   }
   ::close(fd_);
-  fd_ = fd;
+  hold(fd);
 }
 
 Result<> TargetLock::writeJournal(std::string_view text) {

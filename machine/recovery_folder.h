@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/file_stamp.h"
 #include "machine/result.h"
 
 namespace qor::recovery {
@@ -60,9 +61,15 @@ class TargetLock {
   const std::string& journalPath() const { return journal_; }
 
  private:
-  TargetLock(int fd, std::string path, std::string journal)
-      : fd_(fd), path_(std::move(path)), journal_(std::move(journal)) {}
-  int fd_;
+  TargetLock(int fd, std::string path, std::string journal) : path_(std::move(path)), journal_(std::move(journal)) {
+    hold(fd);
+  }
+  // Takes fd as the lock file, which file it is seen once: an open file stays the same.
+  void hold(int fd);
+  // Whether the lock file still has its name.
+  bool named() const;
+  int fd_ = -1;
+  FileStamp held_;
   std::string path_, journal_;
   int journalFd_ = -1;
 };

@@ -10,9 +10,10 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <functional>
 #include <vector>
+
+#include "machine/number_format.h"
 
 namespace qor {
 namespace {
@@ -167,9 +168,7 @@ std::string besidePrefix(const SaveWay& way) {
   const std::string base = baseOf(way.target);
   std::string name = "." + base + ".qor-save";
   if (static_cast<long>(name.size() + kEnding) > longestName(way.folder)) {
-    char hash[24];
-    std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(base));
-    name = ".qor-save-" + std::string(hash);
+    name = ".qor-save-" + hexDigits(std::hash<std::string>{}(base), 16);
   }
   return way.folder + "/" + name;
 }

@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+#include "machine/number_format.h"
+
 namespace qor {
 namespace {
 
@@ -96,10 +98,14 @@ FileStamp stampOfFd(int fd) {
 
 // A name ending for a beside-file that no other save uses.
 std::string uniqueEnding() {
-  static std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-  char ending[16];
-  std::snprintf(ending, sizeof ending, ".%012llx", static_cast<unsigned long long>(random() & 0xffffffffffffULL));
-  return ending;
+  // Seeded from the system's random bytes by getentropy: std::random_device reports its
+  // failure with a system_error, whose messages would weigh on the page.
+  static std::mt19937_64 random{[] {
+    std::uint64_t seed = 0;
+    if (::getentropy(&seed, sizeof seed) != 0) seed = 0;
+    return seed ^ static_cast<std::uint64_t>(::getpid());
+  }()};
+  return "." + hexDigits(random(), 12);
 }
 
 // Gives the file at fd the owner, group, permissions and extended attributes (ACLs

@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 
 #include "machine/fnv_hash.h"
+#include "machine/number_format.h"
 #include "spritefile/file_bytes.h"
 
 namespace qor {
@@ -88,11 +88,9 @@ bool number(std::string_view& text, Number& value) {
 
 std::string fileLine(const std::optional<FileRecord>& file) {
   if (!file || !file->stamp.exists) return std::string(kNone);
-  char hash[17];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(file->hash));
   const FileStamp& s = file->stamp;
   return std::to_string(s.device) + " " + std::to_string(s.inode) + " " + std::to_string(s.size) + " " +
-         std::to_string(s.modified) + " " + hash;
+         std::to_string(s.modified) + " " + hexDigits(file->hash, 16);
 }
 
 bool readFileLine(std::string_view text, FileRecord& file) {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+#include "machine/number_format.h"
 #include "spritefile/basic_export.h"
 #include "spritefile/basic_pieces.h"
 #include "spritefile/file_bytes.h"
@@ -158,9 +158,8 @@ Result<SpriteReading> readOnce(std::string_view program, std::vector<Sprite>& ag
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     for (const char ch : text)
       if ((static_cast<unsigned char>(ch) < 32 && ch != '\t') || ch == '\x7f') {
-        char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(ch));
-        return fault(number, std::string(kBinaryFault) + " (byte " + byte + ")");
+        const std::string byte = hexDigits(static_cast<unsigned char>(ch), 2, true);
+        return fault(number, std::string(kBinaryFault) + " (byte 0x" + byte + ")");
       }
     if (text.size() > kLongestLine)
       return fault(number, "expected a line of at most " + std::to_string(kLongestLine) + " characters");

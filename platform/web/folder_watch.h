@@ -1,10 +1,16 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
 
 namespace qor::web {
+
+// Calls take with each regular file of the working folder, in the folder's order.
+void forEachRegularFile(const std::function<void(const std::string& name, const struct stat& status)>& take);
 
 // Tells when the files of the current folder have changed. A save puts a new file in
 // place by a rename, which gives it a new inode, so even two saves of the same size
