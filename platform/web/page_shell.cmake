@@ -1,16 +1,13 @@
-# Writes a shell of the page: shell.html with the page's script, its parts one after
-# the other in the order given, and in its head the manifest's link when MANIFEST is ON.
-#   cmake -DSHELL=shell.html "-DPARTS=a.js;b.js" -DMANIFEST=ON -DOUTPUT=out.html -P page_shell.cmake
-set(script "")
-foreach(part ${PARTS})
-  file(READ ${part} text)
-  get_filename_component(name ${part} NAME)
-  string(APPEND script "// ---- ${name}\n${text}")
-endforeach()
+# Writes a shell of the page: shell.html with the page's script; in its head, when
+# SERVED is ON (the page served beside its files), the manifest's link and the
+# program's fetch from the start, while the page's script and qor.js load.
+#   cmake -DSHELL=shell.html -DSCRIPT=page-script.js -DSERVED=ON -DOUTPUT=out.html -P page_shell.cmake
+file(READ ${SCRIPT} script)
 file(READ ${SHELL} shell)
 set(head "")
-if(MANIFEST)
-  set(head "\n<link rel=\"manifest\" href=\"qor.webmanifest\">")
+if(SERVED)
+  # As qor.js fetches it (same-origin credentials), so that the fetch is the one taken.
+  set(head "\n<link rel=\"manifest\" href=\"qor.webmanifest\">\n<link rel=\"preload\" href=\"qor.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>")
 endif()
 string(REPLACE "@QOR_PAGE_HEAD@" "${head}" shell "${shell}")
 string(REPLACE "@QOR_PAGE_SCRIPT@" "${script}" shell "${shell}")

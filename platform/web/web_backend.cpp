@@ -137,7 +137,10 @@ void WebBackend::present(const Screen& screen) {
     lineInput_ = screen.inputCursorShown();
     web::page::setLineInput(lineInput_);
   }
-  if (picture_.update(screen, pacer_.caretShown(screen, emscripten_get_now()))) web::page::draw(picture_.picture());
+  if (picture_.update(screen, pacer_.caretShown(screen, emscripten_get_now()))) {
+    web::page::draw(picture_.picture(), picture_.changes());
+    picture_.clearChanges();
+  }
   showView();
 }
 

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "platform/pacing/touch_timing.h"
+#include "platform/web/folder_watch.h"
 
 // Each script part catches its own faults: one that reached the program would stop
 // the page without a word.
@@ -314,27 +315,31 @@ BrowserWait stored() {
   return {};
 }
 
-void draw(const Picture& picture) {
+void draw(const Picture& picture, const TileChanges& changes) {
   // The canvas's pixels, as last put; the page keeps its ImageData over them.
-  static std::vector<std::uint8_t> rgba;
-  static int width = 0;
-  const bool whole = rgba.size() != picture.pixels.size() * 4 || width != picture.width;
-  rgba.resize(picture.pixels.size() * 4);
-  width = picture.width;
-  // The rectangle of the pixels that changed, both corners included.
-  int left = picture.width, top = picture.height, right = -1, bottom = -1;
-  for (size_t i = 0; i < picture.pixels.size(); ++i) {
-    const Rgb& c = picture.pixels[i];
-    std::uint8_t* p = &rgba[4 * i];
-    if (!whole && p[0] == c.r && p[1] == c.g && p[2] == c.b) continue;
-    p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
-    const int x = static_cast<int>(i % static_cast<size_t>(picture.width)),
-              y = static_cast<int>(i / static_cast<size_t>(picture.width));
-    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  static std::unique_ptr<std::uint8_t[]> rgba;
+  static size_t size = 0;
+  if (size != picture.pixels.size() * 4) {
+    size = picture.pixels.size() * 4;
+    rgba.reset(new std::uint8_t[size]);
   }
-  if (whole) left = 0, top = 0, right = picture.width - 1, bottom = picture.height - 1;
-  if (right < left) return;
-  qor_page_draw(rgba.data(), picture.width, picture.height, left, top, right - left + 1, bottom - top + 1);
+  // The rectangle of the tiles that changed, both corners included.
+  int left = changes.columns, top = changes.rows, right = -1, bottom = -1;
+  for (int row = 0; row < changes.rows; ++row)
+    for (int column = 0; column < changes.columns; ++column)
+      if (changes.at(column, row))
+        left = std::min(left, column), right = std::max(right, column), top = std::min(top, row), bottom = row;
+  if (right < 0) return;
+  constexpr int kTile = TileChanges::kTile;
+  const int x0 = left * kTile, y0 = top * kTile;
+  const int x1 = std::min(picture.width, (right + 1) * kTile), y1 = std::min(picture.height, (bottom + 1) * kTile);
+  for (int y = y0; y < y1; ++y) {
+    const size_t from = static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x0);
+    const Rgb* c = &picture.pixels[from];
+    std::uint8_t* p = &rgba[4 * from];
+    for (int x = x0; x < x1; ++x, ++c, p += 4) p[0] = c->r, p[1] = c->g, p[2] = c->b, p[3] = 255;
+  }
+  qor_page_draw(rgba.get(), picture.width, picture.height, x0, y0, x1 - x0, y1 - y0);
 }
 
 bool folderLookDue() { return qor_page_take_folder_look() != 0; }
@@ -411,14 +416,11 @@ void awaitKept() { qor_page_await_kept(); }
 void folderChanged() {
   qor_page_folder_changed();
   if (otherDownloads()) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-      if (!entry.is_regular_file(error)) continue;
-      const std::string name = entry.path().filename().string();
-      for (const OtherDownload& d : otherDownloads()(name, fileBytes(entry.path().c_str())))
+    forEachRegularFile([](const std::string& name, const struct stat&) {
+      for (const OtherDownload& d : otherDownloads()(name, fileBytes(name.c_str())))
         qor_page_add_download(name.c_str(), d.text.c_str(), d.name.c_str(), d.bytes.data(),
                               static_cast<int>(d.bytes.size()));
-    }
+    });
   }
   if (folderOffers()) folderOffers()();
 }

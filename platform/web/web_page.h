@@ -10,6 +10,7 @@
 #include "machine/render.h"
 #include "machine/result.h"
 #include "machine/task.h"
+#include "platform/pacing/rendered_picture.h"
 #include "platform/view/zoomed_view.h"
 #include "platform/web/web_keys.h"
 
@@ -58,8 +59,8 @@ struct BrowserWait {
 // Waits until the working folder's files are written back to IndexedDB.
 BrowserWait stored();
 
-// Puts the picture on the canvas: the part that changed since the last.
-void draw(const Picture& picture);
+// Puts the picture on the canvas: the tiles that changed since the last.
+void draw(const Picture& picture, const TileChanges& changes);
 // Whether the working folder is to be looked at (once): the page came back into view or
 // focus, or another tab stored files.
 bool folderLookDue();
