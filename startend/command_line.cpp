@@ -30,12 +30,7 @@ namespace {
 
 constexpr int kLargestScale = 64;
 
-CommandLine wrong(std::string what) {
-  CommandLine line;
-  line.action = CommandLine::Action::Wrong;
-  line.wrong = std::move(what);
-  return line;
-}
+Failure wrong(std::string what) { return Failure{std::move(what)}; }
 
 // A whole number 1..kLargestScale written in digits, or 0.
 int scaleOf(const std::string& text) {
@@ -52,16 +47,16 @@ bool sameFile(const std::string& a, const std::string& b) {
          first.st_ino == second.st_ino;
 }
 
-// Why the picture may not go to OUT: it is the sprite file itself (under any name) or
-// holds a sprite program, which a picture must never replace; "" when it may.
-std::string pictureRefusal(const CommandLine& line) {
+// Whether the picture may go to OUT, or why not: it is the sprite file itself (under any
+// name) or holds a sprite program, which a picture must never replace.
+Result<> mayWritePicture(const CommandLine& line) {
   struct stat out {};
-  if (::stat(line.picture.c_str(), &out) != 0) return "";
+  if (::stat(line.picture.c_str(), &out) != 0) return {};
   if (sameFile(line.file, line.picture))
-    return printableName(line.picture) + ": is the sprite file itself; the picture needs another name";
+    return Failure{printableName(line.picture) + ": is the sprite file itself; the picture needs another name"};
   if (S_ISREG(out.st_mode) && readSpriteFile(line.picture).ok())
-    return printableName(line.picture) + ": holds a sprite program; the picture needs another name";
-  return "";
+    return Failure{printableName(line.picture) + ": holds a sprite program; the picture needs another name"};
+  return {};
 }
 
 // A whole number 0..255 written in digits, or -1.
@@ -71,9 +66,8 @@ int colourOf(const std::string& text) {
   return value <= 255 ? value : -1;
 }
 
-// The import's options into line.opening; "" or what is wrong with them.
-std::string readImportChoices(const char* names, const char* background, const char* dither, bool fit,
-                              CommandLine& line) {
+// The import's options into line.opening, or what is wrong with them.
+Result<> readImportChoices(const char* names, const char* background, const char* dither, bool fit, CommandLine& line) {
   ImportChoices& choices = line.opening.choices;
   choices.fit = fit;
   if (names) {
@@ -81,15 +75,15 @@ std::string readImportChoices(const char* names, const char* background, const c
     const size_t comma = both.find(',');
     if (comma == std::string::npos || both.find(',', comma + 1) != std::string::npos || comma == 0 ||
         comma + 1 == both.size())
-      return "--names takes two names, X,Y";
+      return wrong("--names takes two names, X,Y");
     choices.xName = cp866::fromUtf8(both.substr(0, comma));
     choices.yName = cp866::fromUtf8(both.substr(comma + 1));
     if (cp866::toUtf8(*choices.xName) + "," + cp866::toUtf8(*choices.yName) != both)
-      return "--names takes names of code page 866 letters";
+      return wrong("--names takes names of code page 866 letters");
   }
   if (background) {
     const int colour = colourOf(background);
-    if (colour < 0) return "--background takes a colour from 0 to 255";
+    if (colour < 0) return wrong("--background takes a colour from 0 to 255");
     choices.background = colour;
   }
   if (dither) {
@@ -101,9 +95,9 @@ std::string readImportChoices(const char* names, const char* background, const c
     else if (way == "diffusion")
       choices.dither = Dither::Diffusion;
     else
-      return "--dither takes none, ordered or diffusion";
+      return wrong("--dither takes none, ordered or diffusion");
   }
-  return "";
+  return {};
 }
 
 int writeImport(const CommandLine& line, std::ostream& err) {
@@ -138,8 +132,8 @@ int writePicture(const CommandLine& line, std::ostream& err) {
     err << "qor: " << refusalOf(line.file, reading.failure()) << "\n";
     return exit_status::kRefused;
   }
-  if (const std::string refused = pictureRefusal(line); !refused.empty()) {
-    err << "qor: " << refused << "\n";
+  if (const Result<> allowed = mayWritePicture(line); !allowed.ok()) {
+    err << "qor: " << allowed.reason() << "\n";
     return exit_status::kRefused;
   }
   if (const Result<> written = writeSpritePng(reading.value().sprite, line.scale, line.picture); !written.ok()) {
@@ -151,7 +145,7 @@ int writePicture(const CommandLine& line, std::ostream& err) {
 
 }  // namespace
 
-CommandLine parseCommandLine(int argc, char* argv[]) {
+Result<CommandLine> parseCommandLine(int argc, char* argv[]) {
   static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                                     {"version", no_argument, nullptr, 'V'},
                                     {"png", no_argument, nullptr, 'p'},
@@ -237,8 +231,8 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     line.file = argv[optind];
     line.program = argv[optind + 1];
     if (form) line.opening.form = SpriteForm{*formNamed(form), transparent};
-    if (const std::string problem = readImportChoices(names, background, dither, fit, line); !problem.empty())
-      return wrong(problem);
+    if (Result<> chosen = readImportChoices(names, background, dither, fit, line); !chosen.ok())
+      return chosen.failure();
   } else if ((importChoices || form) && (operands != 1 || png || scale || recover || discard)) {
     return wrong(std::string(names        ? "--names"
                              : background ? "--background"
@@ -255,8 +249,8 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                          : fit        ? "--fit"
                                       : "--form";
     if (form) line.opening.form = SpriteForm{*formNamed(form), transparent};
-    if (const std::string problem = readImportChoices(names, background, dither, fit, line); !problem.empty())
-      return wrong(problem);
+    if (Result<> chosen = readImportChoices(names, background, dither, fit, line); !chosen.ok())
+      return chosen.failure();
   } else if (png) {
     if (operands != 2) return wrong("--png takes a sprite file and a PNG file");
     line.action = CommandLine::Action::Picture;
@@ -348,14 +342,18 @@ std::string usageText() {
 }
 
 int runCommandLine(int argc, char* argv[], const BackendOpener& openBackend, std::ostream& out, std::ostream& err) {
-  const CommandLine line = parseCommandLine(argc, argv);
+  const Result<CommandLine> parsed = parseCommandLine(argc, argv);
+  if (!parsed.ok()) {
+    err << "qor: " << parsed.reason() << "\n" << kMoreHelp;
+    return exit_status::kRefused;
+  }
+  const CommandLine& line = parsed.value();
   switch (line.action) {
     case CommandLine::Action::Help: out << usageText(); return exit_status::kDone;
     case CommandLine::Action::Keys:
       for (const std::string_view text : keysHelpLines()) out << text << "\n";
       return exit_status::kDone;
     case CommandLine::Action::Version: out << "qor " QOR_VERSION "\n"; return exit_status::kDone;
-    case CommandLine::Action::Wrong: err << "qor: " << line.wrong << "\n" << kMoreHelp; return exit_status::kRefused;
     case CommandLine::Action::Picture: return writePicture(line, err);
     case CommandLine::Action::Convert: return convertForm(line.file, line.program, line.form, err);
     case CommandLine::Action::Import: return writeImport(line, err);

@@ -7,6 +7,7 @@
 
 #include "editor/editor.h"
 #include "machine/backend.h"
+#include "machine/result.h"
 #include "spritefile/picture_import.h"
 #include "spritefile/sprite_form.h"
 #include "startend/open_file.h"
@@ -17,7 +18,7 @@ namespace qor {
 struct CommandLine {
   // Recover: the journal of FILE in the editor, or with no FILE the list of journals.
   // Discard: the journals of FILE removed.
-  enum class Action { Edit, Help, Keys, Version, Picture, Convert, Import, Recover, Discard, Wrong };
+  enum class Action { Edit, Help, Keys, Version, Picture, Convert, Import, Recover, Discard };
   Action action = Action::Edit;
   // Edit: the file to open ("" for the dialog); Picture, Convert: the sprite; Import:
   // the picture; Recover, Discard: the file whose unsaved changes they concern.
@@ -29,13 +30,14 @@ struct CommandLine {
   PictureOpening opening;  // Import, and Edit of a picture: how it becomes a sprite
   // Edit: the first import option given ("--fit"), which needs file to be a picture.
   std::string pictureOption;
-  std::string wrong;                 // Wrong: what is wrong with it
   bool arrowKeys = false;            // Edit: the arrow keys move the Cursor as the keypad's do
   std::optional<bool> zoomedView;    // Edit: whether the run starts in the zoomed view, when --view says
   std::optional<Language> language;  // Edit, Recover: the dialog's, when --lang gives it
 };
 
-CommandLine parseCommandLine(int argc, char* argv[]);
+// What the command line asks for, or the one line that says what is wrong with it
+// ("--scale goes with --png").
+Result<CommandLine> parseCommandLine(int argc, char* argv[]);
 
 // The usage, ended by a line end.
 std::string usageText();

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "machine/printable_name.h"
+#include "machine/result.h"
 #include "spritefile/file_bytes.h"
 
 namespace qor {
@@ -21,22 +22,23 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-// Takes one key's value into settings; "" or what is wrong with it.
-std::string take(std::string_view key, std::string_view value, Settings& settings) {
+// Takes one key's value into settings, or says what is wrong with it.
+Result<> take(std::string_view key, std::string_view value, Settings& settings) {
   if (key == "arrow-keys") {
-    if (value != "yes" && value != "no") return "arrow-keys takes yes or no, not " + printableName(value);
+    if (value != "yes" && value != "no") return Failure{"arrow-keys takes yes or no, not " + printableName(value)};
     settings.arrowKeys = value == "yes";
   } else if (key == "language") {
     const std::optional<Language> language = languageNamed(value);
-    if (!language) return "language takes en or ru, not " + printableName(value);
+    if (!language) return Failure{"language takes en or ru, not " + printableName(value)};
     settings.language = *language;
   } else if (key == "view") {
-    if (value != "zoomed" && value != "whole") return "view takes zoomed or whole, not " + printableName(value);
+    if (value != "zoomed" && value != "whole")
+      return Failure{"view takes zoomed or whole, not " + printableName(value)};
     settings.zoomedView = value == "zoomed";
   } else {
-    return "unknown setting " + printableName(key) + " (known: arrow-keys, language, view)";
+    return Failure{"unknown setting " + printableName(key) + " (known: arrow-keys, language, view)"};
   }
-  return "";
+  return {};
 }
 
 }  // namespace
@@ -76,16 +78,16 @@ Settings readSettings(const std::string& path, std::ostream& err) {
     if (line.empty() || line.front() == '#') continue;
     const size_t equals = line.find('=');
     const std::string_view key = trimmed(line.substr(0, equals));
-    std::string problem;
+    Result<> taken;
     if (equals == std::string_view::npos || key.empty()) {
-      problem = "expected KEY = VALUE, not " + printableName(line);
+      taken = Failure{"expected KEY = VALUE, not " + printableName(line)};
     } else if (const auto before = given.find(key); before != given.end()) {
-      problem = std::string(key) + " is set on line " + std::to_string(before->second) + " already";
+      taken = Failure{std::string(key) + " is set on line " + std::to_string(before->second) + " already"};
     } else {
       given.emplace(key, number);
-      problem = take(key, trimmed(line.substr(equals + 1)), settings);
+      taken = take(key, trimmed(line.substr(equals + 1)), settings);
     }
-    if (!problem.empty()) err << "qor: " << printableName(path) << ":" << number << ": " << problem << "\n";
+    if (!taken.ok()) err << "qor: " << printableName(path) << ":" << number << ": " << taken.reason() << "\n";
   }
   return settings;
 }
