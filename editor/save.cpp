@@ -39,8 +39,8 @@ Task<Next> saveSprite(Editor& editor) {
   editor.machine.show();
   try {
     writeSprite(editor);
-    const std::string refused = co_await editor.machine.keep(editor.machine.files.knownPath());
-    if (!refused.empty()) throw FileError("Device I/O error", refused);
+    const Result<> kept = co_await editor.machine.keep(editor.machine.files.knownPath());
+    if (!kept.ok()) throw FileError("Device I/O error", kept.reason());
     showLabel(screen, "SAVING", 0);
     editor.saveFailure.clear();
     editor.history.markSaved();

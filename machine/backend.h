@@ -109,9 +109,9 @@ class Backend {
   // A whole file a save has just written (path as the file system names it), to be
   // kept where the backend keeps files (the page's browser storage): starts keeping it.
   virtual void keepWritten(const std::string&) {}
-  // "" when the file is kept, otherwise why not, which fails the save; nothing while
-  // it is still being kept: then the program waits, the host calling awaitKept().
-  virtual std::optional<std::string> kept() { return ""; }
+  // Nothing while the file is still being kept: then the program waits, the host
+  // calling awaitKept(). Then whether it is kept, or why not, which fails the save.
+  virtual std::optional<Result<>> kept() { return Result<>{}; }
   virtual void awaitKept() {}
   // The work to keep (the recovery journal's write) should the backend lose its display
   // and the run end without going back to the program; nothing clears it.

@@ -84,10 +84,10 @@ void Machine::hostWait() {
   }
 }
 
-Task<std::string> Machine::keep(const std::string& path) {
+Task<Result<>> Machine::keep(const std::string& path) {
   backend_.keepWritten(path);
   for (;;) {
-    if (std::optional<std::string> refused = backend_.kept()) co_return *refused;
+    if (std::optional<Result<>> kept = backend_.kept()) co_return *kept;
     co_await Wait{*this, Pace::UntilInput, Wait::For::Kept};
   }
 }

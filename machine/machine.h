@@ -144,9 +144,9 @@ class Machine {
   }
   void filesChanged() { backend_.filesChanged(); }
   // Keeps a whole file a save has just written where the backend keeps files (the
-  // page's browser storage), waiting while the backend does: "" when it is kept,
-  // otherwise why not.
-  Task<std::string> keep(const std::string& path);
+  // page's browser storage), waiting while the backend does: whether it is kept, or why
+  // not.
+  Task<Result<>> keep(const std::string& path);
   // Keeps the run's work (the recovery journal) up to date; run before every end of the
   // run, before the error and break reports wait for their key, and when the backend
   // loses its display.

@@ -134,13 +134,13 @@ std::optional<InputEvent> HeadlessBackend::poll(PollPoint where) {
 void HeadlessBackend::idle(const Screen&, Pace pace) { paces_.push_back(pace); }
 
 HeadlessBackend& HeadlessBackend::refuseKeeping(std::string why) {
-  keepRefusal_ = std::move(why);
+  keptAnswer_ = Failure{std::move(why)};
   return *this;
 }
 
-std::optional<std::string> HeadlessBackend::kept() {
+std::optional<Result<>> HeadlessBackend::kept() {
   if (keeping_) return std::nullopt;
-  return keepRefusal_;
+  return keptAnswer_;
 }
 
 }  // namespace qor

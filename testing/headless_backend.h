@@ -72,7 +72,7 @@ class HeadlessBackend : public Backend {
   void setTitle(std::string_view title) override { title_ = title; }
   void setView(const std::optional<ViewPieces>& view) override { views_.push_back(view); }
   void keepWritten(const std::string& path) override { kept_.push_back(path), keeping_ = true; }
-  std::optional<std::string> kept() override;
+  std::optional<Result<>> kept() override;
   void awaitKept() override { keeping_ = false; }
 
  private:
@@ -97,7 +97,7 @@ class HeadlessBackend : public Backend {
   std::vector<std::optional<ViewPieces>> views_;
   std::vector<std::string> kept_;
   bool keeping_ = false;
-  std::string keepRefusal_;
+  Result<> keptAnswer_;  // what kept() answers once the host has waited
 };
 
 // The key string a keypad cursor key gives when its trap is off.

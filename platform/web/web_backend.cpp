@@ -118,7 +118,7 @@ std::optional<std::string> WebBackend::takeFileToRecover() {
 
 void WebBackend::keepWritten(const std::string& path) { web::page::keep(path); }
 
-std::optional<std::string> WebBackend::kept() { return web::page::kept(); }
+std::optional<Result<>> WebBackend::kept() { return web::page::kept(); }
 
 void WebBackend::awaitKept() {
   web::page::awaitKept();

@@ -32,7 +32,7 @@ class WebBackend : public Backend {
   void setUnsavedWork(bool unsaved) override;
   void filesChanged() override;
   void keepWritten(const std::string& path) override;
-  std::optional<std::string> kept() override;
+  std::optional<Result<>> kept() override;
   void awaitKept() override;
   // Whether the program goes on at once after the host's last wait: nothing was to be
   // waited for, or the input it waits for is there already. Otherwise the page calls

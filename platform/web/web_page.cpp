@@ -405,10 +405,11 @@ void afterFolderChanges(std::function<void()> offer) { folderOffers() = std::mov
 
 void keep(const std::string& path) { qor_page_keep(path.c_str()); }
 
-std::optional<std::string> kept() {
+std::optional<Result<>> kept() {
   char why[512] = "";
   if (!qor_page_kept(why, sizeof why)) return std::nullopt;
-  return std::string(why);
+  if (why[0] == '\0') return Result<>{};
+  return Result<>(Failure{why});
 }
 
 void awaitKept() { qor_page_await_kept(); }

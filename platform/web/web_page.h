@@ -87,11 +87,11 @@ BrowserWait mountFolder(const char* path);
 // keep goes. Then the sprite of the link the page was opened at is given to open.
 // Waits for the browser.
 BrowserWait keepJournals(const std::string& path);
-// Starts writing the file a save wrote to the browser's storage; kept() is "" once it
-// is kept, otherwise why not, and nothing while the browser still writes it;
-// awaitKept() has the page call qor_resume once it has answered.
+// Starts writing the file a save wrote to the browser's storage; kept() is nothing
+// while the browser still writes it, then whether it is kept or why not; awaitKept()
+// has the page call qor_resume once it has answered.
 void keep(const std::string& path);
-std::optional<std::string> kept();
+std::optional<Result<>> kept();
 void awaitKept();
 // The working folder's files have changed: they are written back to IndexedDB and the
 // download links are made anew, each file's followed by what offerOtherDownloads gives.

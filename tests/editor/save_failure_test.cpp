@@ -191,7 +191,7 @@ TEST(SaveFailure, FileTheBackendCannotKeepFailsTheSave) {
     TempFolder folder;
     const std::string path = folder.file("kept.bas");
     HeadlessRun r;
-    r.keys.refuseKeeping(refusal);
+    if (!refusal.empty()) r.keys.refuseKeeping(refusal);
     openEditor(r.keys, 5, 3, path).keys("+++ ").key("s");
     bool checked = false;
     r.keys.mark([&] {
