@@ -124,7 +124,7 @@ Result<> takeLock(const std::string& folder, const std::string& target, const st
 }
 
 // Makes the run edit the ended journal's sprite, to be saved under name (code page
-// 866); "" or the refusal.
+// 866); or the refusal.
 Result<> recoverFrom(const std::string& folder, const EndedJournal& journal, const std::string& name, Run& run) {
   if (!journal.reading.ok()) return Failure{refusalOf(journal.path, journal.reading.failure())};
   const JournalContent& r = journal.reading.value();
@@ -165,8 +165,7 @@ Result<> recoverFrom(const std::string& folder, const EndedJournal& journal, con
 
 }  // namespace
 
-Result<> claimFile(const std::string& file, Run& run, std::string& notice) {
-  notice.clear();
+Result<> claimFile(const std::string& file, Run& run, std::vector<std::string>& notices) {
   run.recovery.claimsFile = true;
   const std::string target = recovery::absoluteTarget(file);
   if (run.recovery.lock && run.recovery.target == target) return {};
@@ -174,7 +173,7 @@ Result<> claimFile(const std::string& file, Run& run, std::string& notice) {
   run.recovery.journal.clear();
   const Result<std::string> found = recovery::folder();
   if (!found.ok()) {
-    notice = "cannot keep recovery journals: " + found.reason();
+    notices.push_back("cannot keep recovery journals: " + found.reason());
     return {};
   }
   const std::string& folder = found.value();
@@ -184,19 +183,22 @@ Result<> claimFile(const std::string& file, Run& run, std::string& notice) {
   static int runsClaimed = 0;
   const std::string name = key + "-" + std::to_string(::getpid()) + "-" + std::to_string(run.recovery.started) + "-" +
                            std::to_string(++runsClaimed) + ".journal";
+  std::string notice;
   if (Result<> locked = takeLock(folder, target, file, name, run, notice); !locked.ok()) return locked;
+  // Ended runs' changes are told rather than the journal that cannot be kept.
   const std::vector<EndedJournal> ended = endedJournals(folder, key, target);
   if (const EndedJournal* journal = newest(ended))
     notice = printableName(file) + " has unsaved changes from a run that ended unexpectedly (" + whenStarted(*journal) +
              "); qor --recover " + printableName(file) + " opens them, qor --discard " + printableName(file) +
              " drops them";
+  if (!notice.empty()) notices.push_back(std::move(notice));
   return {};
 }
 
 bool claimInDialog(Machine& machine, const std::string& name, Run& run) {
-  std::string notice;
-  const Result<> claimed = claimFile(cp866::toUtf8(name), run, notice);
-  if (!notice.empty()) machine.reportProblem(notice);
+  std::vector<std::string> notices;
+  const Result<> claimed = claimFile(cp866::toUtf8(name), run, notices);
+  for (const std::string& notice : notices) machine.reportProblem(notice);
   if (!claimed.ok()) machine.reportProblem(claimed.reason());
   return claimed.ok();
 }

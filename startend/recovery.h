@@ -13,8 +13,8 @@ namespace qor {
 // recovery folder for the run's whole life and gives the run its journal's place.
 // Fails with the refusal when a live run edits the file ("FILE is being edited by
 // another QOR (pid N)"). A journal of a run that ended unexpectedly is left alone and
-// told of in notice; notice also says when no journal can be kept.
-Result<> claimFile(const std::string& file, Run& run, std::string& notice);
+// told of in a line added to notices; such a line also says when no journal can be kept.
+Result<> claimFile(const std::string& file, Run& run, std::vector<std::string>& notices);
 
 // The dialog's file name, once the probe accepts it: claimed, and the notice reported
 // through the machine. False when a live run edits the file.
@@ -32,9 +32,9 @@ std::vector<EndedRecovery> endedRecoveries(const std::string& target = "");
 
 // Makes the run edit the sprite of the journal (an ended run's, at that path), to be
 // saved to its file: under the run's file name when it is the file the run claimed,
-// otherwise under the file's absolute path. "" or the refusal.
+// otherwise under the file's absolute path; or the refusal.
 Result<> recoverJournal(const std::string& journal, Run& run);
-// Removes the journal of an ended run. "" or the refusal.
+// Removes the journal of an ended run, or says why not.
 Result<> discardJournal(const std::string& journal);
 
 // qor --recover: the journals of ended runs, one a line (file, date, sprite size).

@@ -8,10 +8,7 @@ Result<> openRun(const std::string& file, bool recover, Run& run, const PictureR
                  std::vector<std::string>& notices, const PictureOpening& opening) {
   if (recover) return prepareRecovery(file, run);
   if (Result<> prepared = prepareRun(file, run, readPicture, opening, &notices); !prepared.ok()) return prepared;
-  std::string notice;
-  Result<> claimed = claimFile(file, run, notice);
-  if (!notice.empty()) notices.push_back(notice);
-  return claimed;
+  return claimFile(file, run, notices);
 }
 
 }  // namespace qor

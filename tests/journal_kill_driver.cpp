@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
   PacedKeyboard keys;
   Machine machine(keys);
   Run run;
-  std::string notice;
-  if (!prepareRun(argv[1], run, readPictureFile).ok() || !claimFile(argv[1], run, notice).ok()) return 2;
+  std::vector<std::string> notices;
+  if (!prepareRun(argv[1], run, readPictureFile).ok() || !claimFile(argv[1], run, notices).ok()) return 2;
   std::mt19937 random(static_cast<unsigned>(std::atoi(argv[2])));
   keys.idle(2);
   for (int k = 1; k <= 250; ++k) {

@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   test::HeadlessRun r;
-  std::string notice;
-  if (!prepareRun(argv[1], r.run, readPictureFile).ok() || !claimFile(argv[1], r.run, notice).ok()) return 2;
+  std::vector<std::string> notices;
+  if (!prepareRun(argv[1], r.run, readPictureFile).ok() || !claimFile(argv[1], r.run, notices).ok()) return 2;
   r.keys.keys("+b").key("s");
   return r.start() == kScriptEnded ? 0 : 1;
 }

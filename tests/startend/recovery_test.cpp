@@ -156,9 +156,9 @@ TEST(Recovery, DiscardDropsTheJournal) {
 TEST(Recovery, SecondRunOnAFileALiveRunEdits) {
   RecoveryScene scene;
   HeadlessRun first;
-  std::string notice;
+  std::vector<std::string> notices;
   ASSERT_TRUE(prepareRun("cat.bas", first.run, readPictureFile).ok());
-  ASSERT_TRUE(claimFile("cat.bas", first.run, notice).ok());
+  ASSERT_TRUE(claimFile("cat.bas", first.run, notices).ok());
   first.keys.idle(1).keys("++ ").idle(60);
   first.keys.mark([&] {
     ASSERT_EQ(scene.journals().size(), 1u) << "the live run's journal";
@@ -283,9 +283,9 @@ TEST(Recovery, MessagesQuoteTheFileName) {
 TEST(Recovery, RemovedLockFileLeavesTheJournalToItsRun) {
   RecoveryScene scene;
   HeadlessRun first;
-  std::string notice;
+  std::vector<std::string> notices;
   ASSERT_TRUE(prepareRun("cat.bas", first.run, readPictureFile).ok());
-  ASSERT_TRUE(claimFile("cat.bas", first.run, notice).ok());
+  ASSERT_TRUE(claimFile("cat.bas", first.run, notices).ok());
   const fs::path lock = scene.recovery() / (recovery::keyOf(scene.target()) + ".lock");
   first.keys.idle(1).keys("++ ").idle(60);
   first.keys.mark([&] {
@@ -503,12 +503,12 @@ TEST(Recovery, NewerFileIsToldBeforeItIsReplaced) {
 struct StartingRun {
   HeadlessRun r;
   explicit StartingRun(const std::string& file) {
-    std::string notice;
+    std::vector<std::string> notices;
     r.run.recovery.claimsFile = true;
     r.run.offersRecovery = true;
     if (!file.empty()) {
       EXPECT_TRUE(prepareRun(file, r.run, readPictureFile).ok());
-      EXPECT_TRUE(claimFile(file, r.run, notice).ok());
+      EXPECT_TRUE(claimFile(file, r.run, notices).ok());
     }
   }
 };
