@@ -98,7 +98,7 @@ qor::Task<void> pageRuns(qor::WebBackend& backend, qor::Machine*& running) {
   next.file = qor::web::page::takeFileToOpen();
   for (;;) {
     int status = qor::exit_status::kDone;
-    std::string refused;
+    std::string refused;  // why the run could not start, for the page
     offerRecoveries();
     {
       qor::Machine machine(backend);
@@ -108,12 +108,14 @@ qor::Task<void> pageRuns(qor::WebBackend& backend, qor::Machine*& running) {
       run.language = qor::languageNamed(qor::web::page::choice("language")).value_or(qor::Language::Russian);
       machine.chooseZoomedView(qor::web::page::choice("view") == "zoomed");
       std::vector<std::string> notices;
-      if (next.file) refused = qor::openRun(*next.file, next.recover, run, decodedPicture, notices).reason();
-      if (refused.empty()) {
+      qor::Result<> opened;
+      if (next.file) opened = qor::openRun(*next.file, next.recover, run, decodedPicture, notices);
+      if (opened.ok()) {
         running = &machine;
         status = co_await qor::runProgram(machine, run);
         running = nullptr;
       } else {
+        refused = opened.reason();
         status = qor::exit_status::kRefused;
       }
     }
