@@ -36,6 +36,11 @@ class RenderedPicture {
  private:
   ScreenSnapshot rendered_;
   bool caret_ = false;
+  int mode_ = -1;      // the screen's mode when the picture was made
+  int caretTop_ = -2;  // the first row of the text cursor's underline then
+  // What each row of the picture was made from (rowSource), to make again only rows
+  // whose source changed.
+  std::vector<std::uint8_t> sources_;
   Picture picture_;
   TileChanges changes_;
   std::vector<Rgb> row_;  // a row being made, compared with the picture's

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <random>
 #include <set>
 
 #include "machine/screen.h"
@@ -138,6 +140,35 @@ TEST(RenderedPicture, NewOnlyWhenItLooksDifferent) {
   EXPECT_NE(picture.picture().pixels, before.pixels);
   screen.setMode(kMode320);
   EXPECT_TRUE(picture.update(screen, true)) << "another mode";
+}
+
+// Rows are made again only where what they are made from changed: over any run of
+// drawing, printing, cursor moves, blinks, colours and modes, the picture is always
+// what a whole render gives.
+TEST(RenderedPicture, AlwaysWhatAWholeRenderGives) {
+  Screen screen;
+  RenderedPicture picture;
+  std::mt19937 random(24);
+  bool caret = true;
+  for (int step = 0; step < 3000; ++step) {
+    const int columns = screen.columns(), rows = screen.rows();
+    switch (random() % 8) {
+      case 0: screen.setMode(std::array{kTextMode, kMode320}[random() % 2]); break;
+      case 1: screen.locate(1 + static_cast<int>(random() % rows), 1 + static_cast<int>(random() % columns)); break;
+      case 2: screen.print(std::string(1 + random() % 3, static_cast<char>('A' + random() % 26))); break;
+      case 3: screen.setTextColour(static_cast<int>(random() % 16)); break;
+      case 4: caret = !caret; break;
+      case 5: screen.showInputCursor(random() % 2 == 0); break;
+      default:
+        if (screen.graphics())
+          screen.setPixel(static_cast<int>(random() % screen.width()), static_cast<int>(random() % screen.height()),
+                          static_cast<int>(random() % 256));
+    }
+    picture.update(screen, caret);
+    Picture whole;
+    render(screen, whole, caret);
+    ASSERT_EQ(picture.picture().pixels, whole.pixels) << "step " << step;
+  }
 }
 
 // The picture is made in place: it is always what a whole render gives, and the tiles
