@@ -9,8 +9,9 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DEBIAN_PACKAGES = cmake g++ clang clang-format libclang-rt-dev make dpkg-dev lintian libsdl2-dev libgif-dev libpng-dev libjpeg62-turbo-dev libwebp-dev libx11-dev libxdamage-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick desktop-file-utils strace fuse3 bindfs fusefat dosfstools nodejs
 # The page's build and its test in a browser (make web, make test-web); Terser makes the
-# page's scripts small, Acorn tells it the names qor.js is called by.
-WEB_PACKAGES = emscripten nodejs node-terser node-acorn
+# page's scripts small, Acorn tells it the names qor.js is called by, Binaryen's wasm-opt
+# makes qor.wasm smaller once linked.
+WEB_PACKAGES = emscripten binaryen nodejs node-terser node-acorn
 WEB_TEST_PACKAGES = chromium
 # Emscripten's optimiser needs Debian's node modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs

@@ -4,6 +4,9 @@
 #   cmake -DSHELL=shell.html -DSCRIPT=page-script.js -DSERVED=ON -DOUTPUT=out.html -P page_shell.cmake
 file(READ ${SCRIPT} script)
 file(READ ${SHELL} shell)
+# Sent without the style's comments and the lines' indentation: the page reads the same.
+string(REGEX REPLACE "/\\*[^*]*\\*/" "" shell "${shell}")
+string(REGEX REPLACE "\n[ \n]+" "\n" shell "${shell}")
 set(head "")
 if(SERVED)
   # As qor.js fetches it (same-origin credentials), so that the fetch is the one taken.
