@@ -28,7 +28,7 @@ JournalKeeper::~JournalKeeper() {
 
 void JournalKeeper::look() {
   if (place_.journal.empty()) return;
-  place_.lock->keep();
+  if (editor_.machine.filesMayHaveChanged()) place_.lock->keep();
   const SpriteHistory& history = editor_.history;
   const bool unsaved = history.unsavedChanges();
   if (history.version() != seenVersion_ || unsaved != seenUnsaved_) {

@@ -106,6 +106,11 @@ class Backend {
   // elsewhere too (the page's storage) starts writing them there. (A save waits for its
   // own file through keepWritten.)
   virtual void filesChanged() {}
+  // Whether anything outside the program may have changed its files since the last
+  // answer (once a pass, before the editor looks at its lock file). A backend whose
+  // files only the program and its own page change answers true only after news of
+  // another change; the others always do.
+  virtual bool filesMayHaveChanged() { return true; }
   // A whole file a save has just written (path as the file system names it), to be
   // kept where the backend keeps files (the page's browser storage): starts keeping it.
   virtual void keepWritten(const std::string&) {}

@@ -143,6 +143,7 @@ class Machine {
     backend_.setUnsavedWork(unsaved);
   }
   void filesChanged() { backend_.filesChanged(); }
+  bool filesMayHaveChanged() { return backend_.filesMayHaveChanged(); }
   // Keeps a whole file a save has just written where the backend keeps files (the
   // page's browser storage), waiting while the backend does: whether it is kept, or why
   // not.

@@ -47,6 +47,9 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& click(int x, int y, bool secondary = false);
   // Files a save writes are kept after one wait of the host, or refused with why.
   HeadlessBackend& refuseKeeping(std::string why);
+  // What filesMayHaveChanged answers from now on (true at first, as a window's).
+  void answerFilesMayHaveChanged(bool answer) { filesMayHaveChanged_ = answer; }
+  bool filesMayHaveChanged() override { return filesMayHaveChanged_; }
   // The files saves asked to keep, in order.
   const std::vector<std::string>& keptFiles() const { return kept_; }
 
@@ -97,6 +100,7 @@ class HeadlessBackend : public Backend {
   std::vector<std::optional<ViewPieces>> views_;
   std::vector<std::string> kept_;
   bool keeping_ = false;
+  bool filesMayHaveChanged_ = true;
   Result<> keptAnswer_;  // what kept() answers once the host has waited
 };
 

@@ -62,7 +62,9 @@ void WebBackend::idle(const Screen& screen, Pace pace) {
   present(screen);
   // The folder is looked at when the page asks, not in every pass; a save tells of
   // its files itself (filesChanged).
-  if (web::page::folderLookDue() && folder_.changed()) web::page::folderChanged();
+  takeFolderNews();
+  if (folderLookDue_ && folder_.changed()) web::page::folderChanged();
+  folderLookDue_ = false;
   goesOnNow_ = wait(step, now);
 }
 
@@ -108,6 +110,20 @@ void WebBackend::setUnsavedWork(bool unsaved) { web::page::setUnsaved(unsaved); 
 void WebBackend::filesChanged() {
   folder_.changed();
   web::page::folderChanged();
+  filesLookDue_ = true;
+}
+
+bool WebBackend::filesMayHaveChanged() {
+  takeFolderNews();
+  const bool due = filesLookDue_;
+  filesLookDue_ = false;
+  return due;
+}
+
+void WebBackend::takeFolderNews() {
+  if (!web::page::folderLookDue()) return;
+  folderLookDue_ = true;
+  filesLookDue_ = true;
 }
 
 std::optional<std::string> WebBackend::takeFileToRecover() {

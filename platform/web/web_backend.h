@@ -31,6 +31,7 @@ class WebBackend : public Backend {
   void setView(const std::optional<ViewPieces>& view) override;
   void setUnsavedWork(bool unsaved) override;
   void filesChanged() override;
+  bool filesMayHaveChanged() override;
   void keepWritten(const std::string& path) override;
   std::optional<Result<>> kept() override;
   void awaitKept() override;
@@ -54,12 +55,17 @@ class WebBackend : public Backend {
   // else the whole picture; the page is told when that changes.
   void showView();
   void takeGesture(const web::ViewGesture& gesture);
+  // The page's news that the folder may have changed (focus, another tab's files),
+  // taken once for both the folder's look and the files' (the lock file's).
+  void takeFolderNews();
 
   Pacer pacer_;
   RenderedPicture picture_;
   bool lineInput_ = false;  // as the page was last told
 
   web::FolderWatch folder_;
+  bool folderLookDue_ = false;
+  bool filesLookDue_ = true;  // the first pass looks
 
   std::optional<std::string> fileToOpen_, fileToRecover_;
 

@@ -302,6 +302,30 @@ TEST(Recovery, RemovedLockFileLeavesTheJournalToItsRun) {
   EXPECT_EQ(first.start(), kScriptEnded);
 }
 
+// The lock file is looked at in a pass only when the backend says the files may have
+// changed from outside: a removed one is made again at the first pass after that news.
+TEST(Recovery, LockFileIsLookedAtWhenFilesMayHaveChanged) {
+  RecoveryScene scene;
+  HeadlessRun first;
+  std::vector<std::string> notices;
+  ASSERT_TRUE(prepareRun("cat.bas", first.run, readPictureFile).ok());
+  ASSERT_TRUE(claimFile("cat.bas", first.run, notices).ok());
+  const fs::path lock = scene.recovery() / (recovery::keyOf(scene.target()) + ".lock");
+  first.keys.idle(1).keys("++ ").idle(60);
+  first.keys.mark([&] {
+    ASSERT_TRUE(fs::remove(lock));
+    first.keys.answerFilesMayHaveChanged(false);
+  });
+  first.keys.key("+").idle(1).key("+").idle(1);
+  first.keys.mark([&] {
+    EXPECT_FALSE(fs::exists(lock)) << "looked at without news";
+    first.keys.answerFilesMayHaveChanged(true);
+  });
+  first.keys.key("+").idle(1);
+  first.keys.mark([&] { EXPECT_TRUE(fs::is_regular_file(lock)) << "made again after the news"; });
+  EXPECT_EQ(first.start(), kScriptEnded);
+}
+
 // Files in the recovery folder that are not what their names say: a lock file or a
 // temporary journal with another name as well is never written through, a journal with
 // another name is not read, a folder named like a journal is passed over, and the
