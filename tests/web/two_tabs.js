@@ -5,7 +5,8 @@
 // as FAILED and the file gets no download link; a file picked from the disk that is too
 // large, or that the program refuses, never reaches the folder nor replaces a kept file
 // of its name; the delete button drops a file in every tab and from the storage; a save
-// typed while the storage refuses writes shows FAILED and says why in the title.
+// typed while the storage refuses writes shows FAILED and says why in the title; the
+// editor's lock file, removed, is made again after another tab's news.
 // The files are written as the program's save leaves them (into the working folder,
 // then the folder's change is told), so that only the page's own part is under test.
 //
@@ -16,6 +17,7 @@ const { perform, waitForStart, reloadPage } = require("./run_scenarios.js");
 const { readScenario } = require("./scenario.js");
 
 const WAIT_MS = 20000;
+const JOURNALS = "/qor/.qor-page/qor/recovery";
 const SPRITE_A = "SCREEN 13\r\nline (x,y)-( 1 +x, 0 +y), 0 ,bf\r\nPSET ( 0 +x, 0 +y), 3 \r\n";
 const SPRITE_B = "SCREEN 13\r\nline (x,y)-( 0 +x, 0 +y), 9 ,bf\r\n";
 
@@ -126,6 +128,19 @@ async function main() {
     const kept = await first.evaluate(`document.title`);
     expect(faults, kept === "QOR - noname.bas", `the save after the refusal gives the title "${kept}"`);
     await until(second, "the second tab learns of noname.bas", (s) => "noname.bas" in s.files);
+
+    // The editor's lock file, gone meanwhile, is made again at the first key after
+    // another tab's news.
+    const LOCKS = `FS.readdir("${JOURNALS}").filter((name) => name.endsWith(".lock"))`;
+    const locks = await first.evaluate(LOCKS);
+    expect(faults, locks.length === 1, `the editing tab holds the lock files ${JSON.stringify(locks)}`);
+    await first.evaluate(`for (const name of ${LOCKS}) FS.unlink("${JOURNALS}/" + name)`);
+    const news = (await first.evaluate(FOLDER)).news;
+    await save(second, "d.bas", SPRITE_B);
+    await until(first, "the first tab learns of d.bas", (s) => s.news > news && s.files["d.bas"] === SPRITE_B);
+    await perform(first, { verb: "key", words: ["plus"], file: "two_tabs.js", line: 0 }, keyboard);
+    const again = await first.evaluate(LOCKS);
+    expect(faults, again.length === 1 && again[0] === locks[0], `after the news the lock files are ${JSON.stringify(again)}`);
 
     for (const tab of [first, second]) faults.push(...tab.errors.map((error) => "the page reported: " + error));
   } finally {
