@@ -179,14 +179,23 @@ async function main() {
     {
       const tab = await open();
       await scenario(tab, "drawn_saved.scn");
+      const closeStorage = async (then) => {
+        await until(tab, "IDBFS.dbs[qorPage.folder] !== undefined", "the page did not open its storage again");
+        await tab.evaluate(`IDBFS.dbs[qorPage.folder].close(); ${then}`);
+      };
       const ways = [
         { way: "cleared", go: () => tab.send("Storage.clearDataForOrigin", { origin, storageTypes: "indexeddb" }) },
         // The connection the page keeps; a store that found the storage cleared may still be
         // opening it again.
-        { way: "closed", go: async () => {
-          await until(tab, "IDBFS.dbs[qorPage.folder] !== undefined", "the page did not open its storage again");
-          await tab.evaluate("IDBFS.dbs[qorPage.folder].close()");
-        } },
+        { way: "closed", go: () => closeStorage("") },
+        // Closed, and its next opening refused, as while the browser clears it.
+        { way: "closed and refused once", go: () => closeStorage(`const real = IDBFS.indexedDB;
+          IDBFS.indexedDB = () => ({ open() {
+            IDBFS.indexedDB = real;
+            const request = {};
+            setTimeout(() => request.onerror({ preventDefault() {} }), 0);
+            return request;
+          } });`) },
       ];
       for (const { way, go } of ways) {
         await go();

@@ -80,11 +80,19 @@ function qorStorage(page, parts) {
     return state.held.some(function (lock) { return lock.name === TAB_LOCK + owner; });
   }
 
+  // The storage did not open. IDBFS gives a refused open without its error (it reads it
+  // from the wrong object).
+  function refusedOpen(error) {
+    const refused = new Error(error ? String(error.message || error) : "the browser's storage could not be opened");
+    refused.refusedOpen = true;
+    return refused;
+  }
+
   // Runs work(store) in one transaction on the folder's object store.
   function inStorage(mode, work) {
     return new Promise(function (resolve, reject) {
       IDBFS.getDB(page.folder, function (error, db) {
-        if (error) return reject(error);
+        if (error || !db) return reject(refusedOpen(error));
         let transaction;
         try {
           transaction = db.transaction([IDBFS.DB_STORE_NAME], mode);
@@ -112,6 +120,20 @@ function qorStorage(page, parts) {
     });
   }
 
+  // Opens the storage again and writes pending there. A storage being cleared refuses
+  // to open for a moment: it is asked again twice, a little later each time.
+  async function writeAfresh(pending) {
+    for (let attempt = 1; ; attempt++) {
+      delete IDBFS.dbs[page.folder];
+      try {
+        return await write(pending);
+      } catch (error) {
+        if (attempt === 3 || !error.refusedOpen) throw error;
+        await new Promise(function (resolve) { setTimeout(resolve, 100 * attempt); });
+      }
+    }
+  }
+
   // Writes the files this tab changed (or the one named) to the browser's storage, and
   // drops from it those this tab removed, one write after the other; answers "" or why
   // they could not be kept. A storage that refuses the write may have gone away (cleared,
@@ -129,9 +151,8 @@ function qorStorage(page, parts) {
         await write(pending);
       } catch (lost) {
         try {
-          delete IDBFS.dbs[page.folder];
           pending = book.pendingAfresh(keptEntries(), stampOf, exists);
-          await write(pending);
+          await writeAfresh(pending);
           const files = pending.changed.filter(qorFileNames.isPersons);
           parts.bar.tell("The browser's storage had gone away (" + (lost.message || lost) + "); it is open again" +
             (files.length > 0 ? " and keeps " + files.join(", ") : "") + ".");
