@@ -60,6 +60,12 @@ struct RecoveryScene {
   std::string target() const { return fs::canonical(folder.path).string() + "/cat.bas"; }
   fs::path recovery() const { return state.path / "qor" / "recovery"; }
   std::vector<fs::path> journals() const { return journalsIn(recovery()); }
+  fs::path lockFile() const { return recovery() / (recovery::keyOf(target()) + ".lock"); }
+  // Opens cat.bas in the run and claims it, as qor cat.bas does.
+  static bool claimCat(HeadlessRun& run) {
+    std::vector<std::string> notices;
+    return prepareRun("cat.bas", run.run, readPictureFile).ok() && claimFile("cat.bas", run.run, notices).ok();
+  }
   // A journal as an ended run of cat.bas would leave it.
   fs::path plantJournal(const std::string& text) const {
     const fs::path path = fs::path(recovery::folder().value()) / (recovery::keyOf(target()) + "-1-1.journal");
@@ -156,9 +162,7 @@ TEST(Recovery, DiscardDropsTheJournal) {
 TEST(Recovery, SecondRunOnAFileALiveRunEdits) {
   RecoveryScene scene;
   HeadlessRun first;
-  std::vector<std::string> notices;
-  ASSERT_TRUE(prepareRun("cat.bas", first.run, readPictureFile).ok());
-  ASSERT_TRUE(claimFile("cat.bas", first.run, notices).ok());
+  ASSERT_TRUE(scene.claimCat(first));
   first.keys.idle(1).keys("++ ").idle(60);
   first.keys.mark([&] {
     ASSERT_EQ(scene.journals().size(), 1u) << "the live run's journal";
@@ -283,10 +287,8 @@ TEST(Recovery, MessagesQuoteTheFileName) {
 TEST(Recovery, RemovedLockFileLeavesTheJournalToItsRun) {
   RecoveryScene scene;
   HeadlessRun first;
-  std::vector<std::string> notices;
-  ASSERT_TRUE(prepareRun("cat.bas", first.run, readPictureFile).ok());
-  ASSERT_TRUE(claimFile("cat.bas", first.run, notices).ok());
-  const fs::path lock = scene.recovery() / (recovery::keyOf(scene.target()) + ".lock");
+  ASSERT_TRUE(scene.claimCat(first));
+  const fs::path lock = scene.lockFile();
   first.keys.idle(1).keys("++ ").idle(60);
   first.keys.mark([&] {
     ASSERT_EQ(scene.journals().size(), 1u);
@@ -307,10 +309,8 @@ TEST(Recovery, RemovedLockFileLeavesTheJournalToItsRun) {
 TEST(Recovery, LockFileIsLookedAtWhenFilesMayHaveChanged) {
   RecoveryScene scene;
   HeadlessRun first;
-  std::vector<std::string> notices;
-  ASSERT_TRUE(prepareRun("cat.bas", first.run, readPictureFile).ok());
-  ASSERT_TRUE(claimFile("cat.bas", first.run, notices).ok());
-  const fs::path lock = scene.recovery() / (recovery::keyOf(scene.target()) + ".lock");
+  ASSERT_TRUE(scene.claimCat(first));
+  const fs::path lock = scene.lockFile();
   first.keys.idle(1).keys("++ ").idle(60);
   first.keys.mark([&] {
     ASSERT_TRUE(fs::remove(lock));
