@@ -12,6 +12,17 @@ void TileChanges::reset(int width, int height, bool all) {
   changed.assign(static_cast<size_t>(columns * rows), all ? 1 : 0);
 }
 
+TileChanges::Area TileChanges::area(int width, int height) const {
+  int left = columns, top = rows, right = -1, bottom = -1;
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column)
+      if (at(column, row))
+        left = std::min(left, column), right = std::max(right, column), top = std::min(top, row), bottom = row;
+  if (right < 0) return {};
+  const int x = left * kTile, y = top * kTile;
+  return {x, y, std::min(width, (right + 1) * kTile) - x, std::min(height, (bottom + 1) * kTile) - y};
+}
+
 namespace {
 
 // What row y of the picture is made from, in the screen's memory: the row's pixels, or

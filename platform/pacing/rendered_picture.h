@@ -17,6 +17,12 @@ struct TileChanges {
   void mark(int column, int row) { changed[static_cast<size_t>(row * columns + column)] = 1; }
   // Sized for a picture, all tiles as given.
   void reset(int width, int height, bool all);
+  // The rectangle, in pixels of a picture width x height, that holds every changed tile;
+  // 0 wide when none changed.
+  struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  Area area(int width, int height) const;
 };
 
 // The picture of the screen, made again only when the screen or the text cursor's

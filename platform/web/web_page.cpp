@@ -323,23 +323,15 @@ void draw(const Picture& picture, const TileChanges& changes) {
     size = picture.pixels.size() * 4;
     rgba.reset(new std::uint8_t[size]);
   }
-  // The rectangle of the tiles that changed, both corners included.
-  int left = changes.columns, top = changes.rows, right = -1, bottom = -1;
-  for (int row = 0; row < changes.rows; ++row)
-    for (int column = 0; column < changes.columns; ++column)
-      if (changes.at(column, row))
-        left = std::min(left, column), right = std::max(right, column), top = std::min(top, row), bottom = row;
-  if (right < 0) return;
-  constexpr int kTile = TileChanges::kTile;
-  const int x0 = left * kTile, y0 = top * kTile;
-  const int x1 = std::min(picture.width, (right + 1) * kTile), y1 = std::min(picture.height, (bottom + 1) * kTile);
-  for (int y = y0; y < y1; ++y) {
-    const size_t from = static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x0);
+  const TileChanges::Area changed = changes.area(picture.width, picture.height);
+  if (changed.width == 0) return;
+  for (int y = changed.y; y < changed.y + changed.height; ++y) {
+    const size_t from = static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(changed.x);
     const Rgb* c = &picture.pixels[from];
     std::uint8_t* p = &rgba[4 * from];
-    for (int x = x0; x < x1; ++x, ++c, p += 4) p[0] = c->r, p[1] = c->g, p[2] = c->b, p[3] = 255;
+    for (int x = 0; x < changed.width; ++x, ++c, p += 4) p[0] = c->r, p[1] = c->g, p[2] = c->b, p[3] = 255;
   }
-  qor_page_draw(rgba.get(), picture.width, picture.height, x0, y0, x1 - x0, y1 - y0);
+  qor_page_draw(rgba.get(), picture.width, picture.height, changed.x, changed.y, changed.width, changed.height);
 }
 
 bool folderLookDue() { return qor_page_take_folder_look() != 0; }

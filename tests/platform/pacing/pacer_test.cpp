@@ -173,6 +173,24 @@ TEST(RenderedPicture, AlwaysWhatAWholeRenderGives) {
 
 // The picture is made in place: it is always what a whole render gives, and the tiles
 // marked changed are exactly those that differ from the picture before, until cleared.
+// The area of the changed tiles grows with each tile and ends at the picture's edge,
+// inside the last row of tiles (200 is 12 and a half tiles).
+TEST(TileChanges, AreaHoldsEveryChangedTile) {
+  TileChanges changes;
+  changes.reset(320, 200, false);
+  const auto area = [&] {
+    const TileChanges::Area a = changes.area(320, 200);
+    return std::vector<int>{a.x, a.y, a.width, a.height};
+  };
+  EXPECT_EQ(area()[2], 0) << "none changed";
+  changes.mark(10, 6);
+  EXPECT_EQ(area(), (std::vector<int>{160, 96, 16, 16}));
+  changes.mark(19, 12);
+  EXPECT_EQ(area(), (std::vector<int>{160, 96, 160, 104}));
+  changes.mark(0, 0);
+  EXPECT_EQ(area(), (std::vector<int>{0, 0, 320, 200}));
+}
+
 TEST(RenderedPicture, MarksTheTilesThatChanged) {
   Screen screen;
   screen.setMode(kMode320);
