@@ -49,4 +49,15 @@ std::string hexDigits(std::uint64_t value, int count, bool upper) {
   return text;
 }
 
+std::string dateAndMinute(const std::tm& time) {
+  std::string text = std::to_string(time.tm_year + 1900LL);
+  const int parts[] = {time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min};
+  for (int i = 0; i < 4; ++i) {
+    text += "-- :"[i];
+    text += char('0' + parts[i] / 10);
+    text += char('0' + parts[i] % 10);
+  }
+  return text;
+}
+
 }  // namespace qor

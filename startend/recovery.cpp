@@ -13,6 +13,7 @@
 #include "machine/cp866.h"
 #include "machine/exit_status.h"
 #include "machine/files.h"
+#include "machine/number_format.h"
 #include "machine/printable_name.h"
 #include "spritefile/recovery_journal.h"
 #include "startend/dialog.h"
@@ -30,10 +31,8 @@ struct EndedJournal {
 };
 
 std::string dateOf(std::time_t when) {
-  char text[32];
   const std::tm* local = std::localtime(&when);
-  if (!local || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local) == 0) return std::to_string(when);
-  return text;
+  return local ? dateAndMinute(*local) : std::to_string(when);
 }
 
 // When the journal's file was saved after the journal's changes: a file where none was,

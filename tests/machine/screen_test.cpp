@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <set>
 #include <string>
 
@@ -20,6 +21,25 @@ TEST(NumberFormat, BlankOrMinusDigitsBlank) {
                        Case{0.5, " .5 "}, Case{-0.5, "-.5 "}, Case{-1.25, "-1.25 "}, Case{1234567.8, " 1234568 "},
                        Case{12345678, " 1.234568E+07 "}, Case{9999999.6, " 1E+07 "}, Case{1.0 / 3, " .3333333 "}}) {
     EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
+  }
+}
+
+TEST(NumberFormat, DateAndMinuteAsStrftimeWritesThem) {
+  struct Case {
+    int year, month, day, hour, minute;
+  };
+  for (const Case c : {Case{2027, 1, 2, 3, 4}, Case{1999, 12, 31, 23, 59}, Case{1970, 10, 10, 10, 10},
+                       Case{999, 1, 1, 0, 0}, Case{5, 6, 7, 8, 9}, Case{0, 1, 1, 0, 0}, Case{-5, 1, 1, 0, 0},
+                       Case{10000, 2, 29, 12, 30}, Case{2147481747, 1, 1, 0, 0}}) {
+    std::tm time{};
+    time.tm_year = c.year - 1900;
+    time.tm_mon = c.month - 1;
+    time.tm_mday = c.day;
+    time.tm_hour = c.hour;
+    time.tm_min = c.minute;
+    char text[64];
+    ASSERT_GT(std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &time), 0u);
+    EXPECT_EQ(dateAndMinute(time), text) << c.year;
   }
 }
 
