@@ -2,7 +2,9 @@
 // Writes the scripts given, one after the other, as one script as small as Terser makes
 // it: compressed, and its local names shortened. With --beside, the script's own names
 // at its top are shortened too, but for every name the scripts given after it (those
-// beside it on the page) write: they call each other by those names.
+// beside it on the page) write: they call each other by those names. The members of the
+// objects at its top that nothing names go too: those whose name is no other name nor
+// string of the script and no word of those beside.
 //
 //   node tools/minify_script.js OUT IN... [--beside SCRIPT...]
 //   (NODE_PATH must find Debian's node-terser and node-acorn)
@@ -18,10 +20,46 @@ const inputs = args.slice(1, split < 0 ? undefined : split);
 const beside = split < 0 ? [] : args.slice(split + 1);
 const sources = Object.fromEntries(inputs.map((name) => [path.basename(name), fs.readFileSync(name, "utf8")]));
 const options = { compress: {}, mangle: {} };
+
+// How often the script names each word: as a name, as a string that is the word (a
+// member can be reached by a string), or in a template or a regular expression.
+function namings(source) {
+  const counts = new Map();
+  const count = (word) => counts.set(word, (counts.get(word) || 0) + 1);
+  for (const token of acorn.tokenizer(source, { ecmaVersion: "latest" })) {
+    if (token.type.label === "name" || token.type.keyword === token.value) count(token.value);
+    else if (token.type.label === "string" && /^[A-Za-z_$][\w$]*$/.test(token.value)) count(token.value);
+    else if (["template", "regexp"].includes(token.type.label))
+      for (const word of String(token.value).match(/[A-Za-z_$][\w$]*/g) || []) count(word);
+  }
+  return counts;
+}
+
+// The source without the members of its top objects that nothing else names, again until
+// no more go (a member named only by one that went goes next).
+function withoutUnnamedMembers(source, words) {
+  for (;;) {
+    const counts = namings(source);
+    const unnamed = (member) => member.type === "Property" && !member.computed && member.key.type === "Identifier" &&
+      counts.get(member.key.name) === 1 && !words.has(member.key.name);
+    const objects = acorn.parse(source, { ecmaVersion: "latest" }).body
+      .flatMap((node) => node.type === "VariableDeclaration" ? node.declarations : [])
+      .map((declaration) => declaration.init)
+      .filter((init) => init && init.type === "ObjectExpression" && init.properties.some(unnamed));
+    if (objects.length === 0) return source;
+    for (const object of objects.reverse()) {
+      const kept = object.properties.filter((member) => !unnamed(member));
+      source = source.slice(0, object.start) + "{" + kept.map((m) => source.slice(m.start, m.end)).join(",") + "}" +
+        source.slice(object.end);
+    }
+  }
+}
+
 if (beside.length > 0) {
   // The names at the script's top that any word of the other scripts (comments and
   // strings too) could call.
   const words = new Set(beside.flatMap((name) => fs.readFileSync(name, "utf8").match(/[A-Za-z_$][\w$]*/g) || []));
+  for (const name of Object.keys(sources)) sources[name] = withoutUnnamedMembers(sources[name], words);
   const called = Object.values(sources).flatMap((source) =>
     acorn.parse(source, { ecmaVersion: "latest" }).body.flatMap((node) =>
       node.type === "FunctionDeclaration" ? [node.id.name]
