@@ -4,16 +4,19 @@
 // at its top are shortened too, but for every name the scripts given after it (those
 // beside it on the page) write: they call each other by those names. The members of the
 // objects at its top that nothing names go too: those whose name is no other name nor
-// string of the script and no word of those beside.
+// string of the script and no word of those beside. With --called-at-load, the script
+// asks the browser to compile all its functions as it loads it (V8's compile hint),
+// where it would compile each at its first call.
 //
-//   node tools/minify_script.js OUT IN... [--beside SCRIPT...]
+//   node tools/minify_script.js OUT IN... [--called-at-load] [--beside SCRIPT...]
 //   (NODE_PATH must find Debian's node-terser and node-acorn)
 const fs = require("fs");
 const path = require("path");
 const acorn = require("acorn");
 const { minify } = require("terser");
 
-const args = process.argv.slice(2);
+const args = process.argv.slice(2).filter((arg) => arg !== "--called-at-load");
+const calledAtLoad = args.length < process.argv.length - 2;
 const output = args[0];
 const split = args.indexOf("--beside");
 const inputs = args.slice(1, split < 0 ? undefined : split);
@@ -67,7 +70,7 @@ if (beside.length > 0) {
   Object.assign(options, { toplevel: true, mangle: { reserved: called }, compress: { top_retain: called } });
 }
 minify(sources, options).then(
-  (result) => fs.writeFileSync(output, result.code),
+  (result) => fs.writeFileSync(output, (calledAtLoad ? "//# allFunctionsCalledOnLoad\n" : "") + result.code),
   (error) => {
     console.error(`minify_script: ${error.message}`);
     process.exitCode = 1;

@@ -96,14 +96,18 @@ function qorPad(page, parts) {
   function showPad(shown) {
     padSwitch.checked = shown;
     touch.classList.toggle("shown", shown);
-    parts.screen.fit();
   }
   padSwitch.addEventListener("change", function () {
     showPad(padSwitch.checked);
+    parts.screen.fit();
     canvas.focus();
   });
   const coarse = window.matchMedia("(pointer: coarse)");
-  coarse.addEventListener("change", function () { showPad(coarse.matches); });
+  coarse.addEventListener("change", function () {
+    showPad(coarse.matches);
+    parts.screen.fit();
+  });
+  // The screen fits itself to the page, keys and all, at the page's first layout.
   showPad(coarse.matches);
 
   // The armed action takes the press that comes: its drag and release keep it.

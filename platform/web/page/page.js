@@ -53,10 +53,11 @@ var qorPage = (function () {
     parts.bar.makeLinks();
   };
 
-  // Once the journals have their place, the folder is what the storage keeps, and the
-  // sprite of the link the page was opened at opens.
+  // Once the journals have their place, the folder is what the storage keeps (written
+  // there while the run starts; what is stored later waits for it), and the sprite of
+  // the link the page was opened at opens.
   page.keepJournals = async function (path) {
-    await parts.storage.keepJournals(path);
+    parts.storage.keepJournals(path).catch(console.error);
     parts.bar.makeLinks();
     await parts.shares.openLinked();
   };
@@ -72,13 +73,26 @@ var qorPage = (function () {
     parts.shares.offer().catch(console.error);
   };
 
-  // Served with its manifest, the page keeps its files for use offline.
-  if (document.querySelector("link[rel=manifest]") && navigator.serviceWorker)
+  // Once the program has shown its first frame the keys go to the screen (the focus
+  // would lay the page out before) and, served with its manifest, the page keeps its
+  // files for use offline.
+  page.firstFrameShown = function () {
+    parts.screen.canvas.focus();
+    if (!document.querySelector("link[rel=manifest]") || !navigator.serviceWorker) return;
     navigator.serviceWorker.register("qor-sw.js").catch(function (error) {
       // Offline, a page the worker already keeps cannot look for a newer worker.
       if (!navigator.serviceWorker.controller) console.error("QOR: the page will not be kept for use offline", error);
     });
-  parts.screen.canvas.focus();
+  };
   return page;
 })();
 var Module = { canvas: document.getElementById("screen") };
+// The program compiled while the page loaded (head_start.js).
+if (qorStart.program) Module.instantiateWasm = function (imports, receive) {
+  qorStart.program.then(function (program) { return WebAssembly.instantiate(program, imports); }).then(function (instance) {
+    receive(instance);
+  }, function (error) {
+    console.error("QOR: the program could not start", error);
+  });
+  return {};
+};

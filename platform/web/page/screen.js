@@ -48,7 +48,10 @@ function qorScreen(page) {
     }
     target.getContext("2d").putImageData(image, 0, 0, x, y, w, h);
     if (zoomed) compose();
-    if (page.frames++ === 0) page.firstFrameAt = performance.now();
+    if (page.frames++ === 0) {
+      page.firstFrameAt = performance.now();
+      setTimeout(page.firstFrameShown);
+    }
     const now = performance.now();
     for (const time of page.untaken) page.latencies.push(now - time);
     page.untaken = [];
@@ -110,7 +113,8 @@ function qorScreen(page) {
     page.gesture({ kind: 0 });
   }
   window.addEventListener("resize", resized);
-  // Links that come or go can wrap the bar onto more lines, or fewer.
+  // At the page's first layout, and when links that come or go wrap the bar onto more
+  // lines, or fewer.
   new ResizeObserver(resized).observe(document.getElementById("bar"));
 
   return { canvas, fit: resized };

@@ -243,6 +243,10 @@ function qorStorage(page, parts) {
     page.folder = path;
     try {
       FS.mount(IDBFS, {}, path);
+      // The storage the page's start opened for the folder, when it is as IDBFS opens it.
+      const opened = path === qorStart.folder ? await qorStart.storage : null;
+      if (opened && opened.version === IDBFS.DB_VERSION && IDBFS.DB_STORE_NAME === qorStart.files) IDBFS.dbs[path] = opened;
+      else if (opened) opened.close();
       await new Promise(function (resolve, reject) {
         FS.syncfs(true, function (error) { error ? reject(error) : resolve(); });
       });

@@ -1,0 +1,42 @@
+// The page's start, from its head, while the rest of the page loads: the browser's
+// storage of the working folder opens and, on the page served beside its files,
+// qor.wasm is fetched and compiled. The page's script hands both to the program
+// (page.js, storage.js).
+var qorStart = (function () {
+  // The program mounts its working folder at /qor (hosts/page_main.cpp), kept in the
+  // database of that name, opened as Emscripten's IDBFS opens it.
+  const folder = "/qor", version = 21, files = "FILE_DATA";
+  const storage = new Promise(function (resolve) {
+    let request;
+    try {
+      request = indexedDB.open(folder, version);
+    } catch (error) {
+      return resolve(null);
+    }
+    request.onupgradeneeded = function () {
+      const store = request.result.objectStoreNames.contains(files) ? request.transaction.objectStore(files)
+        : request.result.createObjectStore(files);
+      if (!store.indexNames.contains("timestamp")) store.createIndex("timestamp", "timestamp", { unique: false });
+    };
+    request.onsuccess = function () { resolve(request.result); };
+    // The program's own opening tries again, and tells why it fails.
+    request.onerror = function (event) {
+      event.preventDefault();
+      resolve(null);
+    };
+    request.onblocked = function () { resolve(null); };
+  });
+  let program = null;
+  if (document.querySelector("link[rel=manifest]") && WebAssembly.compileStreaming) {
+    // As qor.js would fetch it; a server that does not call it application/wasm has it
+    // compiled from its bytes.
+    const fetched = function () { return fetch("qor.wasm", { credentials: "same-origin" }); };
+    program = WebAssembly.compileStreaming(fetched()).catch(function () {
+      return fetched().then(function (response) {
+        if (!response.ok) throw new Error("qor.wasm could not be fetched: " + response.status);
+        return response.arrayBuffer();
+      }).then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+  }
+  return { folder, files, storage, program };
+})();
