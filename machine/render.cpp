@@ -7,24 +7,29 @@
 namespace qor {
 namespace {
 
+// The rows are made through plain pointers: the page's first picture runs them in its
+// browser's baseline code, where each call of an array's operator[] per pixel would
+// stay a call.
 void renderTextRow(const Screen& screen, int y, Rgb* out) {
-  const auto& colours = standardPalette16();
-  const int row = y / 16 + 1, dy = y % 16;
-  for (int column = 1; column <= screen.columns(); ++column, out += 8) {
-    const TextCell& cell = screen.cell(row, column);
-    const std::uint8_t bits = font::kText8x16[cell.ch][dy];
-    for (int dx = 0; dx < 8; ++dx) out[dx] = (bits >> (7 - dx)) & 1 ? colours[cell.colour & 15] : colours[0];
+  const Rgb* colours = standardPalette16().data();
+  const int columns = screen.columns(), dy = y % 16;
+  const TextCell* cell = screen.cells().data() + static_cast<size_t>(y / 16) * static_cast<size_t>(columns);
+  for (int column = 0; column < columns; ++column, ++cell, out += 8) {
+    const std::uint8_t bits = font::kText8x16.data()[cell->ch].data()[dy];
+    const Rgb ink = colours[cell->colour & 15], paper = colours[0];
+    for (int dx = 0; dx < 8; ++dx) out[dx] = (bits >> (7 - dx)) & 1 ? ink : paper;
   }
 }
 
 void renderGraphicsRow(const Screen& screen, int y, Rgb* out) {
-  const std::uint8_t* pixels = &screen.pixels()[static_cast<size_t>(y) * static_cast<size_t>(screen.width())];
+  const int width = screen.width();
+  const std::uint8_t* pixels = screen.pixels().data() + static_cast<size_t>(y) * static_cast<size_t>(width);
   if (screen.mode() == kMode320) {
-    const auto& colours = defaultPalette256();
-    for (int x = 0; x < screen.width(); ++x) out[x] = colours[pixels[x]];
+    const Rgb* colours = defaultPalette256().data();
+    for (int x = 0; x < width; ++x) out[x] = colours[pixels[x]];
   } else {
-    const auto& colours = standardPalette16();
-    for (int x = 0; x < screen.width(); ++x) out[x] = colours[pixels[x] & 15];
+    const Rgb* colours = standardPalette16().data();
+    for (int x = 0; x < width; ++x) out[x] = colours[pixels[x] & 15];
   }
 }
 
