@@ -1,7 +1,7 @@
 #pragma once
 #include <algorithm>
+#include <charconv>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace qor::basic {
@@ -86,7 +86,7 @@ inline std::optional<size_t> digitsBefore(std::string_view line, size_t end, int
   size_t start = end;
   while (start > 0 && digit(line[start - 1])) --start;
   if (start == end || end - start > 5) return std::nullopt;
-  value = std::stoi(std::string(line.substr(start, end - start)));
+  std::from_chars(line.data() + start, line.data() + end, value);
   return start;
 }
 

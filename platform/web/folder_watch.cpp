@@ -1,18 +1,6 @@
 #include "platform/web/folder_watch.h"
 
-#include <dirent.h>
-
 namespace qor::web {
-
-void forEachRegularFile(const std::function<void(const std::string& name, const struct stat& status)>& take) {
-  DIR* folder = opendir(".");
-  if (!folder) return;
-  while (const dirent* entry = readdir(folder)) {
-    struct stat status;
-    if (stat(entry->d_name, &status) == 0 && S_ISREG(status.st_mode)) take(entry->d_name, status);
-  }
-  closedir(folder);
-}
 
 bool FolderWatch::changed() {
   std::map<std::string, Stamp> now;

@@ -379,21 +379,14 @@ std::string fileBytes(const char* path) {
   return bytes;
 }
 
-OtherDownloads& otherDownloads() {
-  static OtherDownloads offer;
-  return offer;
-}
-
-std::function<void()>& folderOffers() {
-  static std::function<void()> offer;
-  return offer;
-}
+OtherDownloads otherDownloads = nullptr;
+void (*folderOffers)() = nullptr;
 
 }  // namespace
 
-void offerOtherDownloads(OtherDownloads offer) { otherDownloads() = std::move(offer); }
+void offerOtherDownloads(OtherDownloads offer) { otherDownloads = offer; }
 
-void afterFolderChanges(std::function<void()> offer) { folderOffers() = std::move(offer); }
+void afterFolderChanges(void (*offer)()) { folderOffers = offer; }
 
 void keep(const std::string& path) { qor_page_keep(path.c_str()); }
 
@@ -408,14 +401,14 @@ void awaitKept() { qor_page_await_kept(); }
 
 void folderChanged() {
   qor_page_folder_changed();
-  if (otherDownloads()) {
+  if (otherDownloads) {
     forEachRegularFile([](const std::string& name, const struct stat&) {
-      for (const OtherDownload& d : otherDownloads()(name, fileBytes(name.c_str())))
+      for (const OtherDownload& d : otherDownloads(name, fileBytes(name.c_str())))
         qor_page_add_download(name.c_str(), d.text.c_str(), d.name.c_str(), d.bytes.data(),
                               static_cast<int>(d.bytes.size()));
     });
   }
-  if (folderOffers()) folderOffers()();
+  if (folderOffers) folderOffers();
 }
 
 void offerIndexedPng(const std::string& name, int width, int height, const std::uint8_t* indices,

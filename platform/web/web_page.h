@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -103,11 +102,11 @@ struct OtherDownload {
   std::string text, name, bytes;
 };
 // What the program offers beside the file of that name in the working folder.
-using OtherDownloads = std::function<std::vector<OtherDownload>(const std::string& name, const std::string& bytes)>;
+using OtherDownloads = std::vector<OtherDownload> (*)(const std::string& name, const std::string& bytes);
 void offerOtherDownloads(OtherDownloads offer);
 
 // What the program offers each time the folder has changed, after the downloads.
-void afterFolderChanges(std::function<void()> offer);
+void afterFolderChanges(void (*offer)());
 
 // Offers, beside the download links, an 8-bit indexed PNG of width x height indices
 // (row by row) with the 256 colours of palette (RGB triples) and a text chunk of
