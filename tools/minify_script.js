@@ -1,6 +1,7 @@
 "use strict";
 // Writes the scripts given, one after the other, as one script as small as Terser makes
-// it: compressed, and its local names shortened. With --beside, the script's own names
+// it: compressed (twice over: the first pass leaves code that the second finds unused),
+// and its local names shortened. With --beside, the script's own names
 // at its top are shortened too, but for every name the scripts given after it (those
 // beside it on the page) write: they call each other by those names. The members of the
 // objects at its top that nothing names go too: those whose name is no other name nor
@@ -22,7 +23,7 @@ const split = args.indexOf("--beside");
 const inputs = args.slice(1, split < 0 ? undefined : split);
 const beside = split < 0 ? [] : args.slice(split + 1);
 const sources = Object.fromEntries(inputs.map((name) => [path.basename(name), fs.readFileSync(name, "utf8")]));
-const options = { compress: {}, mangle: {} };
+const options = { compress: { passes: 2 }, mangle: {} };
 
 // How often the script names each word: as a name, as a string that is the word (a
 // member can be reached by a string), or in a template or a regular expression.
@@ -67,7 +68,7 @@ if (beside.length > 0) {
     acorn.parse(source, { ecmaVersion: "latest" }).body.flatMap((node) =>
       node.type === "FunctionDeclaration" ? [node.id.name]
         : node.type === "VariableDeclaration" ? node.declarations.map((d) => d.id.name) : [])).filter((name) => words.has(name));
-  Object.assign(options, { toplevel: true, mangle: { reserved: called }, compress: { top_retain: called } });
+  Object.assign(options, { toplevel: true, mangle: { reserved: called }, compress: { passes: 2, top_retain: called } });
 }
 minify(sources, options).then(
   (result) => fs.writeFileSync(output, (calledAtLoad ? "//# allFunctionsCalledOnLoad\n" : "") + result.code),
