@@ -21,6 +21,9 @@
 // 640 x 400 canvas that puts a lit picture at once, and from a kept ImageData in its
 // key handler.
 //
+// Both pages are served cross-origin isolated (COOP and COEP headers), where the
+// browser's clock and events' time stamps are coarsened to 5 us, not 100 us.
+//
 //   node bench/web_figures.js [WEB_BUILD_DIR]      (default: build-web)
 const fs = require("fs");
 const path = require("path");
@@ -60,6 +63,10 @@ async function type(tab, action) {
   }
 }
 const key = (words) => ({ verb: "key", words: words.split(" "), file: "", line: 0 });
+
+async function isolatedOrFail(tab) {
+  if (!(await tab.evaluate("crossOriginIsolated"))) throw new Error("the page is not cross-origin isolated");
+}
 
 // Processor time in seconds of a process and all its descendants.
 function treeCpu(pid) {
@@ -126,7 +133,8 @@ async function main() {
   }
   const bareFolder = fs.mkdtempSync(path.join(require("os").tmpdir(), "qor-bare-"));
   fs.writeFileSync(path.join(bareFolder, "bare.html"), BARE_PAGE);
-  const server = await serve(folder), bareServer = await serve(bareFolder);
+  const isolated = { "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" };
+  const server = await serve(folder, isolated), bareServer = await serve(bareFolder, isolated);
   const served = new Map();  // path: times sent
   server.on("request", (request) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
@@ -142,6 +150,7 @@ async function main() {
     for (let run = 0; run < runs; run++) {
       const bare = await browser.open(bareUrl);
       await until(bare, "typeof firstFrameAt === 'number'");
+      await isolatedOrFail(bare);
       bareLoads.push(await bare.evaluate("firstFrameAt"));
       for (let i = 0; i < presses / runs; i++) await type(bare, key(i % 2 === 0 ? "plus" : "minus"));
       await until(bare, `latencies.length >= ${Math.floor(presses / runs)}`);
@@ -152,6 +161,7 @@ async function main() {
       await tab.send("Performance.enable");
       await until(tab, "typeof qorPage !== 'undefined' && qorPage.firstFrameAt !== null");
       loads.push(await tab.evaluate("qorPage.firstFrameAt"));
+      await isolatedOrFail(tab);
       if (loaded === null) {
         const names = await tab.evaluate(
           "JSON.stringify([location.pathname, ...performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname)])");

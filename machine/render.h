@@ -16,9 +16,10 @@ struct Picture {
 // Draws the screen into picture, reusing its storage. With caret set, the text cursor
 // is shown as an underline in the cell where line input types.
 void render(const Screen& screen, Picture& picture, bool caret = false);
-// The picture's size for the screen, and its row y drawn into out (pictureWidth pixels).
+// The picture's size for the screen, and pixels x0 to x1 (not included) of its row y
+// drawn into out[x0] to out[x1 - 1] (out holding the row's pictureWidth pixels).
 int pictureWidth(const Screen& screen);
 int pictureHeight(const Screen& screen);
-void renderRow(const Screen& screen, int y, bool caret, Rgb* out);
+void renderRow(const Screen& screen, int y, bool caret, int x0, int x1, Rgb* out);
 
 }  // namespace qor

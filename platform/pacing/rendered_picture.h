@@ -17,12 +17,14 @@ struct TileChanges {
   void mark(int column, int row) { changed[static_cast<size_t>(row * columns + column)] = 1; }
   // Sized for a picture, all tiles as given.
   void reset(int width, int height, bool all);
-  // The rectangle, in pixels of a picture width x height, that holds every changed tile;
-  // 0 wide when none changed.
+  // Rectangles, in pixels of a picture width x height, that hold every changed tile and
+  // no other row of tiles: one for each run of rows of tiles with changes, as wide as
+  // their changed tiles reach; none when none changed.
   struct Area {
     int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Area&) const = default;
   };
-  Area area(int width, int height) const;
+  std::vector<Area> areas(int width, int height) const;
 };
 
 // The picture of the screen, made again only when the screen or the text cursor's

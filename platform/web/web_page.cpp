@@ -94,9 +94,12 @@ EM_JS(void, qor_page_wait_for_store, (), {
   qorPage.syncing.then(function () { _qor_resume(); });
 });
 
-EM_JS(void, qor_page_draw, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
+// areas: count rectangles of the picture to put, each x, y, width and height.
+static_assert(sizeof(qor::TileChanges::Area) == 4 * sizeof(int));
+EM_JS(void, qor_page_draw, (const std::uint8_t* rgba, int width, int height, const qor::TileChanges::Area* areas,
+                            int count), {
   try {
-    qorPage.draw(HEAPU8.buffer, rgba, width, height, x, y, w, h);
+    qorPage.draw(HEAPU8.buffer, rgba, width, height, HEAP32.subarray(areas >> 2, (areas >> 2) + 4 * count));
   } catch (error) {
     console.error(error);
   }
@@ -258,11 +261,11 @@ void start(const Setup& setup) {
 }
 
 std::optional<PagePress> nextPress() {
-  std::vector<char> code(kTextSize), key(kTextSize);
+  char code[kTextSize], key[kTextSize];
   // Action, secondary, x, y, on the zoomed view, middle, Shift, Ctrl; for a view gesture
   // its kind and three numbers.
   int pointer[8] = {};
-  const int modifiers = qor_page_next_press(code.data(), kTextSize, key.data(), kTextSize, pointer);
+  const int modifiers = qor_page_next_press(code, kTextSize, key, kTextSize, pointer);
   if (modifiers < 0) return std::nullopt;
   PagePress press;
   if (modifiers == kPointerAction) {
@@ -281,8 +284,8 @@ std::optional<PagePress> nextPress() {
         ViewGesture{static_cast<ViewGesture::Kind>(std::clamp(pointer[0], 0, 2)), pointer[1], pointer[2], pointer[3]};
     return press;
   }
-  press.code = code.data();
-  press.key = key.data();
+  press.code = code;
+  press.key = key;
   press.held.shift = (modifiers & kShift) != 0;
   press.held.ctrl = (modifiers & kCtrl) != 0;
   press.held.alt = (modifiers & kAlt) != 0;
@@ -293,15 +296,15 @@ std::optional<PagePress> nextPress() {
 }
 
 std::optional<std::string> takeFileToOpen() {
-  std::vector<char> name(kTextSize);
-  if (!qor_page_take_open(name.data(), kTextSize)) return std::nullopt;
-  return std::string(name.data());
+  char name[kTextSize];
+  if (!qor_page_take_open(name, kTextSize)) return std::nullopt;
+  return std::string(name);
 }
 
 std::optional<std::string> takeRecovery() {
-  std::vector<char> name(kTextSize);
-  if (!qor_page_take_recovery(name.data(), kTextSize)) return std::nullopt;
-  return std::string(name.data());
+  char name[kTextSize];
+  if (!qor_page_take_recovery(name, kTextSize)) return std::nullopt;
+  return std::string(name);
 }
 
 void offerRecovery(const std::string& file, const std::string& journal) {
@@ -316,22 +319,36 @@ BrowserWait stored() {
 }
 
 void draw(const Picture& picture, const TileChanges& changes) {
-  // The canvas's pixels, as last put; the page keeps its ImageData over them.
+  // The canvas's pixels, as last put; the page keeps its ImageData over them. Only the
+  // tiles that changed are converted, every other pixel being as it was.
   static std::unique_ptr<std::uint8_t[]> rgba;
   static size_t size = 0;
   if (size != picture.pixels.size() * 4) {
     size = picture.pixels.size() * 4;
     rgba.reset(new std::uint8_t[size]);
   }
-  const TileChanges::Area changed = changes.area(picture.width, picture.height);
-  if (changed.width == 0) return;
-  for (int y = changed.y; y < changed.y + changed.height; ++y) {
-    const size_t from = static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(changed.x);
-    const Rgb* c = &picture.pixels[from];
-    std::uint8_t* p = &rgba[4 * from];
-    for (int x = 0; x < changed.width; ++x, ++c, p += 4) p[0] = c->r, p[1] = c->g, p[2] = c->b, p[3] = 255;
+  constexpr int kTile = TileChanges::kTile;
+  for (int row = 0; row < changes.rows; ++row) {
+    for (int column = 0; column < changes.columns;) {
+      if (!changes.at(column, row)) {
+        ++column;
+        continue;
+      }
+      // A run of changed tiles side by side is converted as one.
+      const int x0 = column * kTile;
+      while (column < changes.columns && changes.at(column, row)) ++column;
+      const int width = std::min(column * kTile, picture.width) - x0;
+      for (int y = row * kTile; y < std::min((row + 1) * kTile, picture.height); ++y) {
+        const size_t from = static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x0);
+        const Rgb* c = &picture.pixels[from];
+        std::uint8_t* p = &rgba[4 * from];
+        for (int x = 0; x < width; ++x, ++c, p += 4) p[0] = c->r, p[1] = c->g, p[2] = c->b, p[3] = 255;
+      }
+    }
   }
-  qor_page_draw(rgba.get(), picture.width, picture.height, changed.x, changed.y, changed.width, changed.height);
+  const std::vector<TileChanges::Area> areas = changes.areas(picture.width, picture.height);
+  if (areas.empty()) return;
+  qor_page_draw(rgba.get(), picture.width, picture.height, areas.data(), static_cast<int>(areas.size()));
 }
 
 bool folderLookDue() { return qor_page_take_folder_look() != 0; }
@@ -427,9 +444,9 @@ BrowserWait endAndWaitForStart(int status, const std::string& why) {
 }
 
 std::optional<std::string> takeStartedWith() {
-  std::vector<char> name(kTextSize);
-  if (!qor_page_started_with(name.data(), kTextSize)) return std::nullopt;
-  return std::string(name.data());
+  char name[kTextSize];
+  if (!qor_page_started_with(name, kTextSize)) return std::nullopt;
+  return std::string(name);
 }
 
 }  // namespace qor::web::page

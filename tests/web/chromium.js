@@ -152,8 +152,9 @@ class Tab {
   }
 }
 
-// Serves the files of folder on a free port of 127.0.0.1; resolves to the server.
-function serve(folder) {
+// Serves the files of folder on a free port of 127.0.0.1, each with the headers given
+// beside its type; resolves to the server.
+function serve(folder, headers = {}) {
   const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
     ".webmanifest": "application/manifest+json", ".png": "image/png" };
   const server = http.createServer((request, response) => {
@@ -162,7 +163,7 @@ function serve(folder) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { "Content-Type": types[path.extname(name)] || "application/octet-stream" });
+    response.writeHead(200, { "Content-Type": types[path.extname(name)] || "application/octet-stream", ...headers });
     fs.createReadStream(name).pipe(response);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));

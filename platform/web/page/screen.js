@@ -32,21 +32,21 @@ function qorScreen(page) {
 
   // One ImageData over the program's picture in its memory, made anew only when the
   // picture moves, changes size or the memory grows. The whole picture goes straight to
-  // the canvas, only its changed part put; the zoomed view's panes are drawn from a
-  // copy of the picture.
+  // the canvas, only its changed areas put (x, y, width, height each); the zoomed view's
+  // panes are drawn from a copy of the picture.
   let image = null, imageAt = -1;
-  page.draw = function (memory, at, width, height, x, y, w, h) {
+  page.draw = function (memory, at, width, height, areas) {
     if (!image || image.data.buffer !== memory || imageAt !== at || image.width !== width || image.height !== height) {
       image = new ImageData(new Uint8ClampedArray(memory, at, width * height * 4), width, height);
       imageAt = at;
     }
-    const target = zoomed ? picture : canvas;
-    if (target.width !== width || target.height !== height) {
-      target.width = width;
-      target.height = height;
-      x = 0, y = 0, w = width, h = height;
+    const target = zoomed ? pictureContext : context;
+    if (target.canvas.width !== width || target.canvas.height !== height) {
+      target.canvas.width = width;
+      target.canvas.height = height;
+      areas = [0, 0, width, height];
     }
-    target.getContext("2d").putImageData(image, 0, 0, x, y, w, h);
+    for (let i = 0; i < areas.length; i += 4) target.putImageData(image, 0, 0, areas[i], areas[i + 1], areas[i + 2], areas[i + 3]);
     if (zoomed) compose();
     if (page.frames++ === 0) {
       page.firstFrameAt = performance.now();

@@ -18,6 +18,17 @@ constexpr Millis kFrame = 1000.0 / 60;
 
 using Wait = PaceStep::Wait;
 
+// Whether a tile of two pictures of one size shows the same pixels.
+bool sameTile(const Picture& a, const Picture& b, int column, int row) {
+  constexpr int kTile = TileChanges::kTile;
+  for (int y = row * kTile; y < std::min(a.height, (row + 1) * kTile); ++y)
+    for (int x = column * kTile; x < std::min(a.width, (column + 1) * kTile); ++x) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x);
+      if (a.pixels[at] != b.pixels[at]) return false;
+    }
+  return true;
+}
+
 Screen lineInputScreen() {
   Screen screen;
   screen.showInputCursor(true);
@@ -144,7 +155,8 @@ TEST(RenderedPicture, NewOnlyWhenItLooksDifferent) {
 
 // Rows are made again only where what they are made from changed: over any run of
 // drawing, printing, cursor moves, blinks, colours and modes, the picture is always
-// what a whole render gives.
+// what a whole render gives, and the tiles marked changed are those that differ from the
+// picture before (a colour the mode shows as another changes none).
 TEST(RenderedPicture, AlwaysWhatAWholeRenderGives) {
   Screen screen;
   RenderedPicture picture;
@@ -152,45 +164,71 @@ TEST(RenderedPicture, AlwaysWhatAWholeRenderGives) {
   bool caret = true;
   for (int step = 0; step < 3000; ++step) {
     const int columns = screen.columns(), rows = screen.rows();
-    switch (random() % 8) {
-      case 0: screen.setMode(std::array{kTextMode, kMode320}[random() % 2]); break;
+    switch (random() % 9) {
+      case 0: screen.setMode(std::array{kTextMode, kMode320, kMode640}[random() % 3]); break;
       case 1: screen.locate(1 + static_cast<int>(random() % rows), 1 + static_cast<int>(random() % columns)); break;
       case 2: screen.print(std::string(1 + random() % 3, static_cast<char>('A' + random() % 26))); break;
       case 3: screen.setTextColour(static_cast<int>(random() % 16)); break;
       case 4: caret = !caret; break;
       case 5: screen.showInputCursor(random() % 2 == 0); break;
+      case 6:
+        if (screen.graphics()) {
+          const auto at = [&](int size) { return static_cast<int>(random() % static_cast<unsigned>(size)); };
+          screen.line(at(screen.width()), at(screen.height()), at(screen.width()), at(screen.height()), at(256));
+        }
+        break;
       default:
         if (screen.graphics())
           screen.setPixel(static_cast<int>(random() % screen.width()), static_cast<int>(random() % screen.height()),
                           static_cast<int>(random() % 256));
     }
+    const Picture before = picture.picture();
     picture.update(screen, caret);
     Picture whole;
     render(screen, whole, caret);
     ASSERT_EQ(picture.picture().pixels, whole.pixels) << "step " << step;
+    if (before.width == whole.width && before.height == whole.height) {
+      const TileChanges& changes = picture.changes();
+      for (int row = 0; row < changes.rows; ++row)
+        for (int column = 0; column < changes.columns; ++column)
+          ASSERT_EQ(changes.at(column, row), !sameTile(before, whole, column, row))
+              << "step " << step << ", tile " << column << ", " << row;
+    }
+    picture.clearChanges();
+  }
+}
+
+// The changed tiles are put as rectangles: one for each run of rows of tiles with
+// changes, as wide as their changed tiles reach, ending at the picture's edge inside the
+// last row of tiles (200 is 12 and a half tiles).
+TEST(TileChanges, AreasHoldTheChangedTilesByRunsOfRows) {
+  using Area = TileChanges::Area;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> marked;  // column, row
+    std::vector<Area> expected;
+  };
+  const Case cases[] = {
+      {"none changed", {}, {}},
+      {"one tile", {{10, 6}}, {{160, 96, 16, 16}}},
+      {"rows apart", {{10, 6}, {19, 12}}, {{160, 96, 16, 16}, {304, 192, 16, 8}}},
+      {"a row between", {{5, 0}, {5, 2}}, {{80, 0, 16, 16}, {80, 32, 16, 16}}},
+      {"rows side by side", {{10, 6}, {3, 7}, {4, 7}}, {{48, 96, 128, 32}}},
+      {"every row",
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9}, {0, 10}, {0, 11}, {19, 12}},
+       {{0, 0, 320, 200}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TileChanges changes;
+    changes.reset(320, 200, false);
+    for (auto [column, row] : c.marked) changes.mark(column, row);
+    EXPECT_EQ(changes.areas(320, 200), c.expected);
   }
 }
 
 // The picture is made in place: it is always what a whole render gives, and the tiles
 // marked changed are exactly those that differ from the picture before, until cleared.
-// The area of the changed tiles grows with each tile and ends at the picture's edge,
-// inside the last row of tiles (200 is 12 and a half tiles).
-TEST(TileChanges, AreaHoldsEveryChangedTile) {
-  TileChanges changes;
-  changes.reset(320, 200, false);
-  const auto area = [&] {
-    const TileChanges::Area a = changes.area(320, 200);
-    return std::vector<int>{a.x, a.y, a.width, a.height};
-  };
-  EXPECT_EQ(area()[2], 0) << "none changed";
-  changes.mark(10, 6);
-  EXPECT_EQ(area(), (std::vector<int>{160, 96, 16, 16}));
-  changes.mark(19, 12);
-  EXPECT_EQ(area(), (std::vector<int>{160, 96, 160, 104}));
-  changes.mark(0, 0);
-  EXPECT_EQ(area(), (std::vector<int>{0, 0, 320, 200}));
-}
-
 TEST(RenderedPicture, MarksTheTilesThatChanged) {
   Screen screen;
   screen.setMode(kMode320);
