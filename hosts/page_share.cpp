@@ -1,8 +1,9 @@
 // What the page's share links need of the program: the sprite of a saved file in the
 // rle form, the shortest form it writes. The page calls this while the program waits.
 #include <emscripten.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "machine/printable_name.h"
@@ -22,9 +23,14 @@ EMSCRIPTEN_KEEPALIVE const char* qor_write_share(const char* from, const char* t
     return refusal.c_str();
   }
   const std::string text = qor::formText(reading.value().sprite, {qor::FormKind::Rle, false});
-  std::FILE* out = std::fopen(to, "wb");
-  bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (out && std::fclose(out) != 0) written = false;
+  const int out = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  bool written = out >= 0;
+  for (size_t done = 0; written && done < text.size();) {
+    const ssize_t wrote = write(out, text.data() + done, text.size() - done);
+    written = wrote > 0;
+    done += written ? static_cast<size_t>(wrote) : 0;
+  }
+  if (out >= 0 && close(out) != 0) written = false;
   refusal = written ? "" : qor::printableName(to) + ": cannot be written";
   return refusal.c_str();
 }

@@ -1,10 +1,11 @@
 #include "platform/web/web_page.h"
 
 #include <emscripten.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -384,15 +385,16 @@ BrowserWait keepJournals(const std::string& path) {
 
 namespace {
 
-// The whole file, or "" when it cannot be read. (The page links no C++ streams: they
-// bring the whole locale machinery.)
+// The whole file, or "" when it cannot be read; what was read when a read fails on the
+// way. (The page links neither C++ streams, which bring the whole locale machinery, nor
+// C's, which only these files' reads and writes would need.)
 std::string fileBytes(const char* path) {
   std::string bytes;
-  if (std::FILE* file = std::fopen(path, "rb")) {
-    char chunk[4096];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, got);
-    std::fclose(file);
-  }
+  const int file = open(path, O_RDONLY);
+  if (file < 0) return bytes;
+  char chunk[4096];
+  for (ssize_t got; (got = read(file, chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<size_t>(got));
+  close(file);
   return bytes;
 }
 
