@@ -7,6 +7,7 @@
 #include <string>
 
 #include "machine/printable_name.h"
+#include "machine/whole_file.h"
 #include "spritefile/form_export.h"
 #include "spritefile/sprite_reader.h"
 #include "startend/open_file.h"
@@ -24,12 +25,7 @@ EMSCRIPTEN_KEEPALIVE const char* qor_write_share(const char* from, const char* t
   }
   const std::string text = qor::formText(reading.value().sprite, {qor::FormKind::Rle, false});
   const int out = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  bool written = out >= 0;
-  for (size_t done = 0; written && done < text.size();) {
-    const ssize_t wrote = write(out, text.data() + done, text.size() - done);
-    written = wrote > 0;
-    done += written ? static_cast<size_t>(wrote) : 0;
-  }
+  bool written = out >= 0 && qor::writeAll(out, text) == 0;
   if (out >= 0 && close(out) != 0) written = false;
   refusal = written ? "" : qor::printableName(to) + ": cannot be written";
   return refusal.c_str();

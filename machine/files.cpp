@@ -69,13 +69,7 @@ void Files::print(std::string_view text, bool lineEnd) {
 void Files::printNumber(double value, bool lineEnd) { print(formatNumber(value), lineEnd); }
 
 void Files::flush() {
-  size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail(n < 0 ? errno : ENOSPC);
-    done += static_cast<size_t>(n);
-  }
+  if (const int error = writeAll(fd_, buffer_)) fail(error);
   buffer_.clear();
 }
 

@@ -1,22 +1,21 @@
 #include "machine/machine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
 #include "machine/exit_status.h"
 #include "machine/keys.h"
 #include "machine/program_end.h"
+#include "machine/whole_file.h"
 
 namespace qor {
 
 Machine::Machine(Backend& backend) : backend_(backend) { backend.attach(*this); }
 
-void Machine::reportProblem(std::string_view text) {
-  const std::string line = "qor: " + std::string(text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
+void Machine::reportProblem(std::string_view text) { writeAll(STDERR_FILENO, "qor: " + std::string(text) + "\n"); }
 
 Input Machine::take(const InputEvent& event) {
   ++inputs_;

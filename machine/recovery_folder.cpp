@@ -18,6 +18,7 @@
 #include "machine/number_format.h"
 #include "machine/printable_name.h"
 #include "machine/save_way.h"
+#include "machine/whole_file.h"
 
 namespace qor::recovery {
 namespace {
@@ -302,14 +303,7 @@ Result<> replaceFile(const std::string& path, std::string_view text, int* held) 
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return systemFailure();
   int error = held && ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
-  for (size_t done = 0; done < text.size() && error == 0;) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      error = n < 0 ? errno : ENOSPC;
-    else
-      done += static_cast<size_t>(n);
-  }
+  if (error == 0) error = writeAll(fd, text);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (!held && ::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;

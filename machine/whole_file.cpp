@@ -26,22 +26,6 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
-// Writes all of data at the file's position, or from offset when it is not negative;
-// the errno of a failure, 0 when all is written.
-int writeAll(int fd, std::string_view data, off_t offset = -1) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const char* from = data.data() + done;
-    const size_t left = data.size() - done;
-    const ssize_t n =
-        offset < 0 ? ::write(fd, from, left) : ::pwrite(fd, from, left, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : ENOSPC;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
 // Whether an error says that the file system lacks the call (FUSE file systems answer
 // with any of these), so that the next way down is taken.
 bool lacksCall(int error) {
@@ -143,6 +127,20 @@ int linkUnnamed(int fd, const std::string& path) {
 }
 
 }  // namespace
+
+int writeAll(int fd, std::string_view data, off_t offset) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const char* from = data.data() + done;
+    const size_t left = data.size() - done;
+    const ssize_t n =
+        offset < 0 ? ::write(fd, from, left) : ::pwrite(fd, from, left, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
 
 void keepWriteSignalsAway() {
   static const bool ignored = [] {

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -68,6 +70,10 @@ class WholeFileWrite {
   std::string besidePath_;  // the named beside-file, while there is one
   FileStamp written_;
 };
+
+// Writes all of data at the file's position, or from offset when it is not negative;
+// the errno of a failure, 0 when all is written.
+int writeAll(int fd, std::string_view data, off_t offset = -1);
 
 // Writes contents as the whole file path names, as a save does; a FileError when it
 // cannot, the file then as it was.
