@@ -52,12 +52,15 @@ void paintCells(Editor& editor, const std::vector<CellColour>& cells) {
 
 void paintShape(Editor& editor, const std::vector<Cell>& cells, int colour) {
   const int w = editor.params.SpriteWidth;
+  // Each cell once, in the order of their places in the sprite.
   std::vector<CellColour> coloured;
   coloured.reserve(cells.size());
-  for (const Cell& cell : cells) coloured.push_back({cell.row * w + cell.column, colour});
-  std::sort(coloured.begin(), coloured.end(),
-            [](const CellColour& a, const CellColour& b) { return a.index < b.index; });
-  coloured.erase(std::unique(coloured.begin(), coloured.end()), coloured.end());
+  for (const Cell& cell : cells) {
+    const int index = cell.row * w + cell.column;
+    const auto at = std::lower_bound(coloured.begin(), coloured.end(), index,
+                                     [](const CellColour& c, int i) { return c.index < i; });
+    if (at == coloured.end() || at->index != index) coloured.insert(at, {index, colour});
+  }
   paintCells(editor, coloured);
 }
 
