@@ -1,11 +1,29 @@
 // The page's start, from its head, while the rest of the page loads: the browser's
-// storage of the working folder opens and, on the page served beside its files,
-// qor.wasm is fetched and compiled. The page's script hands both to the program
-// (page.js, storage.js).
+// storage of the working folder is looked for and opened and, on the page served
+// beside its files, qor.wasm is fetched and compiled. The page's script hands both to
+// the program (page.js, storage.js).
 var qorStart = (function () {
   // The program mounts its working folder at /qor (hosts/page_main.cpp), kept in the
   // database of that name, opened as Emscripten's IDBFS opens it.
   const folder = "/qor", version = 21, files = "FILE_DATA";
+  // Whether the browser holds that database: on a first visit there is nothing to read,
+  // and the folder need not wait for its storage to open, unless another tab told news
+  // of its files meanwhile (storage.js).
+  let kept;
+  try {
+    kept = indexedDB.databases().then(function (all) {
+      return all.some(function (database) { return database.name === folder; });
+    }, function () { return true; });
+  } catch (error) {
+    kept = Promise.resolve(true);
+  }
+  let news = false;
+  const tabs = "BroadcastChannel" in window ? new BroadcastChannel("qor-folder") : null;
+  if (tabs) tabs.onmessage = function () { news = true; };
+  function heard() {
+    if (tabs) tabs.close();
+    return news;
+  }
   const storage = new Promise(function (resolve) {
     let request;
     try {
@@ -38,5 +56,5 @@ var qorStart = (function () {
       }).then(function (bytes) { return WebAssembly.compile(bytes); });
     });
   }
-  return { folder, files, storage, program };
+  return { folder, files, kept, heard, storage, program };
 })();

@@ -243,13 +243,20 @@ function qorStorage(page, parts) {
     page.folder = path;
     try {
       FS.mount(IDBFS, {}, path);
-      // The storage the page's start opened for the folder, when it is as IDBFS opens it.
-      const opened = path === qorStart.folder ? await qorStart.storage : null;
-      if (opened && opened.version === IDBFS.DB_VERSION && IDBFS.DB_STORE_NAME === qorStart.files) IDBFS.dbs[path] = opened;
-      else if (opened) opened.close();
-      await new Promise(function (resolve, reject) {
-        FS.syncfs(true, function (error) { error ? reject(error) : resolve(); });
+      // The storage the page's start opened for the folder, when it is as IDBFS opens it;
+      // with nothing kept there, the folder starts empty without waiting for it.
+      const started = path === qorStart.folder;
+      const handed = started && qorStart.storage.then(function (opened) {
+        if (opened && opened.version === IDBFS.DB_VERSION && IDBFS.DB_STORE_NAME === qorStart.files && !IDBFS.dbs[path])
+          IDBFS.dbs[path] = opened;
+        else if (opened) opened.close();
       });
+      if (!started || (await qorStart.kept) || qorStart.heard()) {
+        await handed;
+        await new Promise(function (resolve, reject) {
+          FS.syncfs(true, function (error) { error ? reject(error) : resolve(); });
+        });
+      }
       storage = true;
       book.noteAll(allEntries(""), stampOf);
     } catch (error) {
