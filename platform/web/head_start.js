@@ -31,10 +31,10 @@ var qorStart = (function () {
     } catch (error) {
       return resolve(null);
     }
+    // Only a new database is made here; one of an older version fails this opening,
+    // and the program's own opening upgrades it.
     request.onupgradeneeded = function () {
-      const store = request.result.objectStoreNames.contains(files) ? request.transaction.objectStore(files)
-        : request.result.createObjectStore(files);
-      if (!store.indexNames.contains("timestamp")) store.createIndex("timestamp", "timestamp", { unique: false });
+      request.result.createObjectStore(files).createIndex("timestamp", "timestamp");
     };
     request.onsuccess = function () { resolve(request.result); };
     // The program's own opening tries again, and tells why it fails.
@@ -46,14 +46,11 @@ var qorStart = (function () {
   });
   let program = null;
   if (document.querySelector("link[rel=manifest]") && WebAssembly.compileStreaming) {
-    // As qor.js would fetch it; a server that does not call it application/wasm has it
-    // compiled from its bytes.
-    const fetched = function () { return fetch("qor.wasm", { credentials: "same-origin" }); };
-    program = WebAssembly.compileStreaming(fetched()).catch(function () {
-      return fetched().then(function (response) {
-        if (!response.ok) throw new Error("qor.wasm could not be fetched: " + response.status);
-        return response.arrayBuffer();
-      }).then(function (bytes) { return WebAssembly.compile(bytes); });
+    // A server that does not call it application/wasm has it compiled from its bytes.
+    program = WebAssembly.compileStreaming(fetch("qor.wasm")).catch(function () {
+      return fetch("qor.wasm").then(function (response) { return response.arrayBuffer(); }).then(function (bytes) {
+        return WebAssembly.compile(bytes);
+      });
     });
   }
   return { folder, files, kept, heard, storage, program };
