@@ -183,6 +183,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qor_name_refusal(const char* name) {
 // The page resumes the program when what it waited for has come.
 extern "C" EMSCRIPTEN_KEEPALIVE void qor_resume() {
   PageHost& page = host();
+  page.backend.resumed();
   if (auto task = std::exchange(qor::web::page::BrowserWait::waitingForBrowser, nullptr))
     qor::resumeTasks(task);
   else if (page.running && page.running->waiting())

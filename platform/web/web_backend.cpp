@@ -121,6 +121,8 @@ bool WebBackend::filesMayHaveChanged() {
 }
 
 void WebBackend::takeFolderNews() {
+  if (newsAsked_) return;
+  newsAsked_ = true;
   if (!web::page::folderLookDue()) return;
   folderLookDue_ = true;
   filesLookDue_ = true;

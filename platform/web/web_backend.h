@@ -39,6 +39,8 @@ class WebBackend : public Backend {
   // waited for, or the input it waits for is there already. Otherwise the page calls
   // qor_resume when the wait is over.
   bool goesOnNow() const { return goesOnNow_; }
+  // The program has come back from the browser, where the page may have had news.
+  void resumed() { newsAsked_ = false; }
 
   // The file whose opening ended the run, once; the same for the file whose journal
   // the user chose to recover.
@@ -56,7 +58,8 @@ class WebBackend : public Backend {
   void showView();
   void takeGesture(const web::ViewGesture& gesture);
   // The page's news that the folder may have changed (focus, another tab's files),
-  // taken once for both the folder's look and the files' (the lock file's).
+  // taken once for both the folder's look and the files' (the lock file's). News comes
+  // only while the program is back in the browser: the page is asked once a return.
   void takeFolderNews();
 
   Pacer pacer_;
@@ -66,6 +69,7 @@ class WebBackend : public Backend {
   web::FolderWatch folder_;
   bool folderLookDue_ = false;
   bool filesLookDue_ = true;  // the first pass looks
+  bool newsAsked_ = false;    // since the program last came back from the browser
 
   std::optional<std::string> fileToOpen_, fileToRecover_;
 
