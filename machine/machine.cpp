@@ -54,7 +54,7 @@ Task<Input> Machine::readInput() {
   runDueWork();
   if (!typedAhead_.empty()) {
     Input input = std::move(typedAhead_.front());
-    typedAhead_.pop_front();
+    typedAhead_.erase(typedAhead_.begin());
     co_return input;
   }
   const auto event = co_await poll(PollPoint::KeyRead);
@@ -191,7 +191,7 @@ Machine::Boundary Machine::boundary(int step) {
   }
   if (trappedPresses_.empty()) return {*this, false};
   const int trap = trappedPresses_.front();
-  trappedPresses_.pop_front();
+  trappedPresses_.erase(trappedPresses_.begin());
   if (handlers_[index(trap)]) handlers_[index(trap)]();
   return {*this, true};
 }

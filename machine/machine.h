@@ -1,11 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/backend.h"
 #include "machine/files.h"
@@ -225,8 +225,9 @@ class Machine {
   void tellView();
 
   Backend& backend_;
-  std::deque<Input> typedAhead_;
-  std::deque<int> trappedPresses_;
+  // Both read first in, first out: the few presses taken while a step ran.
+  std::vector<Input> typedAhead_;
+  std::vector<int> trappedPresses_;
   std::array<bool, 4> trapOn_{};
   std::array<std::function<void()>, 4> handlers_;
   // What the key read before this one left, to tell a fixed point.
