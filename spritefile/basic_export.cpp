@@ -14,18 +14,15 @@ std::string pixelLine(const Sprite& s, int dx, int dy, int colour) {
          formatNumber(colour);
 }
 
-std::vector<std::string> pixelLines(const Sprite& s) {
-  std::vector<std::string> lines;
+void appendPixelLines(std::vector<std::string>& lines, const Sprite& s) {
   for (int dy = 0; dy < s.height; ++dy)
     for (int dx = 0; dx < s.width; ++dx)
       if (s.pixel(dx, dy) != s.background) lines.push_back(pixelLine(s, dx, dy, s.pixel(dx, dy)));
-  return lines;
 }
 
 std::vector<std::string> programLines(const Sprite& s) {
   std::vector<std::string> lines{kModeLine, backgroundLine(s)};
-  const std::vector<std::string> pixels = pixelLines(s);
-  lines.insert(lines.end(), pixels.begin(), pixels.end());
+  appendPixelLines(lines, s);
   return lines;
 }
 

@@ -17,8 +17,8 @@ std::string pixelLine(const Sprite& sprite, int dx, int dy, int colour);
 // line for each pixel that differs from the background, rows top to bottom and each
 // row left to right.
 std::vector<std::string> programLines(const Sprite& sprite);
-// The pixel lines alone.
-std::vector<std::string> pixelLines(const Sprite& sprite);
+// The pixel lines alone, put after lines.
+void appendPixelLines(std::vector<std::string>& lines, const Sprite& sprite);
 // The same as the text of the file, every line ended by CR LF.
 std::string programText(const Sprite& sprite);
 // Lines as the text of a file, every line ended by CR LF.

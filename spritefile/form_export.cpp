@@ -15,8 +15,7 @@ std::vector<std::string> formLines(const Sprite& sprite, SpriteForm form) {
   }
   if (!form.transparent) return programLines(sprite);
   std::vector<std::string> lines{keptBackgroundLine(sprite)};
-  const std::vector<std::string> pixels = pixelLines(sprite);
-  lines.insert(lines.end(), pixels.begin(), pixels.end());
+  appendPixelLines(lines, sprite);
   return lines;
 }
 

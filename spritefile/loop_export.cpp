@@ -83,8 +83,10 @@ LoopNames loopNames(const Sprite& sprite) {
 std::vector<std::string> dataProgramLines(const Sprite& s, bool transparent) {
   const LoopNames n = loopNames(s);
   std::vector<std::string> lines = head(s, transparent, n);
-  lines.insert(lines.end(), {"FOR " + n.column + " = 0 TO " + std::to_string(s.width - 1), "READ " + n.colour,
-                             drawUnlessBackground(s, n.column, n), "NEXT " + n.column, "NEXT " + n.row, n.label + ":"});
+  for (const std::string& line :
+       {"FOR " + n.column + " = 0 TO " + std::to_string(s.width - 1), "READ " + n.colour,
+        drawUnlessBackground(s, n.column, n), "NEXT " + n.column, "NEXT " + n.row, n.label + ":"})
+    lines.push_back(line);
   for (int dy = 0; dy < s.height; ++dy) {
     std::vector<int> row;
     for (int dx = 0; dx < s.width; ++dx) row.push_back(s.pixel(dx, dy));
@@ -96,12 +98,12 @@ std::vector<std::string> dataProgramLines(const Sprite& s, bool transparent) {
 std::vector<std::string> rleProgramLines(const Sprite& s, bool transparent) {
   const LoopNames n = loopNames(s);
   std::vector<std::string> lines = head(s, transparent, n);
-  lines.insert(
-      lines.end(),
-      {"READ " + n.runs, n.column + " = 0", "FOR " + n.run + " = 1 TO " + n.runs, "READ " + n.length + ", " + n.colour,
-       "FOR " + n.at + " = " + n.column + " TO " + n.column + " + " + n.length + " - 1",
-       drawUnlessBackground(s, n.at, n), "NEXT " + n.at, n.column + " = " + n.column + " + " + n.length,
-       "NEXT " + n.run, "NEXT " + n.row, n.label + ":"});
+  for (const std::string& line :
+       {"READ " + n.runs, n.column + " = 0", "FOR " + n.run + " = 1 TO " + n.runs, "READ " + n.length + ", " + n.colour,
+        "FOR " + n.at + " = " + n.column + " TO " + n.column + " + " + n.length + " - 1",
+        drawUnlessBackground(s, n.at, n), "NEXT " + n.at, n.column + " = " + n.column + " + " + n.length,
+        "NEXT " + n.run, "NEXT " + n.row, n.label + ":"})
+    lines.push_back(line);
   for (int dy = 0; dy < s.height; ++dy) {
     std::vector<std::vector<int>> runs{{0}};
     for (int dx = 0; dx < s.width; ++dx) {
