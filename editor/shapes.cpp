@@ -58,7 +58,7 @@ std::vector<Cell> ellipseCells(Cell a, Cell b, bool filled) {
   return cells;
 }
 
-std::vector<Cell> regionCells(int width, int height, Cell from, const std::function<int(Cell)>& colourAt) {
+std::vector<Cell> regionCells(int width, int height, Cell from, FunctionRef<int(Cell)> colourAt) {
   const int colour = colourAt(from);
   std::vector<std::uint8_t> seen(static_cast<size_t>(width * height), 0);
   std::vector<Cell> region, waiting{from};

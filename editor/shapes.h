@@ -1,6 +1,7 @@
 #pragma once
-#include <functional>
 #include <vector>
+
+#include "machine/function_ref.h"
 
 namespace qor {
 
@@ -21,6 +22,6 @@ std::vector<Cell> ellipseCells(Cell a, Cell b, bool filled);
 
 // The 4-connected region of cells of from's colour that holds from, in a sprite of
 // width x height cells whose colours colourAt gives.
-std::vector<Cell> regionCells(int width, int height, Cell from, const std::function<int(Cell)>& colourAt);
+std::vector<Cell> regionCells(int width, int height, Cell from, FunctionRef<int(Cell)> colourAt);
 
 }  // namespace qor

@@ -17,8 +17,8 @@ void SpriteHistory::appendCell(int index, int oldColour, int colour, std::size_t
       {static_cast<std::uint16_t>(index), 1, static_cast<std::uint8_t>(oldColour), static_cast<std::uint8_t>(colour)});
 }
 
-void SpriteHistory::appendRuns(const ChangeFacts& change, int spriteWidth,
-                               const std::function<int(int index)>& oldColour, std::size_t first) {
+void SpriteHistory::appendRuns(const ChangeFacts& change, int spriteWidth, FunctionRef<int(int index)> oldColour,
+                               std::size_t first) {
   const CellBlock& b = change.block;
   for (int row = b.top; row <= b.bottom; ++row)
     for (int column = b.left; column <= b.right; ++column) {
@@ -27,8 +27,7 @@ void SpriteHistory::appendRuns(const ChangeFacts& change, int spriteWidth,
     }
 }
 
-bool SpriteHistory::extendLast(const ChangeFacts& change, int spriteWidth,
-                               const std::function<int(int index)>& oldColour) {
+bool SpriteHistory::extendLast(const ChangeFacts& change, int spriteWidth, FunctionRef<int(int index)> oldColour) {
   if (done_ == 0 || canRedo() || saved_ == done_) return false;
   const Change& last = changes_.back();
   if (last.newBackground != change.oldBackground || change.oldBackground != change.newBackground || last.gridRedrawn ||
@@ -48,7 +47,7 @@ bool SpriteHistory::extendLast(const ChangeFacts& change, int spriteWidth,
   return true;
 }
 
-void SpriteHistory::record(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour) {
+void SpriteHistory::record(const ChangeFacts& change, int spriteWidth, FunctionRef<int(int index)> oldColour) {
   const std::size_t first = runs_.size();
   try {
     appendRuns(change, spriteWidth, oldColour, first);
@@ -60,7 +59,7 @@ void SpriteHistory::record(const ChangeFacts& change, int spriteWidth, const std
 }
 
 void SpriteHistory::record(const std::vector<CellColour>& cells, int background,
-                           const std::function<int(int index)>& oldColour) {
+                           FunctionRef<int(int index)> oldColour) {
   const std::size_t first = runs_.size();
   try {
     for (const CellColour& cell : cells) appendCell(cell.index, oldColour(cell.index), cell.colour, first);
@@ -122,7 +121,7 @@ std::size_t SpriteHistory::runsEnd(std::size_t change) const {
   return change + 1 < changes_.size() ? changes_[change + 1].firstRun : runs_.size();
 }
 
-SpriteHistory::Restored SpriteHistory::undo(const std::function<void(int index, int colour)>& paint) {
+SpriteHistory::Restored SpriteHistory::undo(FunctionRef<void(int index, int colour)> paint) {
   ++version_;
   const Change& c = changes_[--done_];
   for (std::size_t r = c.firstRun; r < runsEnd(done_); ++r)
@@ -130,7 +129,7 @@ SpriteHistory::Restored SpriteHistory::undo(const std::function<void(int index, 
   return {c.oldBackground, c.gridRedrawn};
 }
 
-SpriteHistory::Restored SpriteHistory::redo(const std::function<void(int index, int colour)>& paint) {
+SpriteHistory::Restored SpriteHistory::redo(FunctionRef<void(int index, int colour)> paint) {
   ++version_;
   const Change& c = changes_[done_];
   for (std::size_t r = c.firstRun; r < runsEnd(done_); ++r)

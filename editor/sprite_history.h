@@ -1,8 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
+
+#include "machine/function_ref.h"
 
 namespace qor {
 
@@ -42,16 +43,16 @@ class SpriteHistory {
   // A change that alters no cell and not the background is not kept; any other drops
   // what could be redone. A failed allocation (std::bad_alloc) keeps nothing of the
   // change and leaves the history as it was.
-  void record(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour);
+  void record(const ChangeFacts& change, int spriteWidth, FunctionRef<int(int index)> oldColour);
   // The same for a change that gives each of the cells (in ascending index order) a
   // colour of its own, the BackgroundColour staying as it is.
-  void record(const std::vector<CellColour>& cells, int background, const std::function<int(int index)>& oldColour);
+  void record(const std::vector<CellColour>& cells, int background, FunctionRef<int(int index)> oldColour);
 
   // The change's cells become part of the last change, when that one can take them: it
   // is the last change made, nothing was undone or saved since, and it painted all its
   // cells in the same colour over the same background. False, and nothing kept, when it cannot: then the
   // caller records the change on its own. A stroke of cells is one change this way.
-  bool extendLast(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour);
+  bool extendLast(const ChangeFacts& change, int spriteWidth, FunctionRef<int(int index)> oldColour);
 
   // How many changes have been kept over the run; it only grows, so that a caller can
   // tell that a change it made is still the last one kept.
@@ -67,8 +68,8 @@ class SpriteHistory {
     int background;
     bool gridRedrawn;
   };
-  Restored undo(const std::function<void(int index, int colour)>& paint);
-  Restored redo(const std::function<void(int index, int colour)>& paint);
+  Restored undo(FunctionRef<void(int index, int colour)> paint);
+  Restored redo(FunctionRef<void(int index, int colour)> paint);
 
   // The Sprite as it is now has been saved; unsavedChanges() holds while it differs
   // from the one last saved (or from the one the run started with, before any save).
@@ -102,8 +103,7 @@ class SpriteHistory {
   // grow on from the last one at or after first.
   void appendCell(int index, int oldColour, int colour, std::size_t first);
   // The runs of the block's cells whose colour the change alters, added at the end.
-  void appendRuns(const ChangeFacts& change, int spriteWidth, const std::function<int(int index)>& oldColour,
-                  std::size_t first);
+  void appendRuns(const ChangeFacts& change, int spriteWidth, FunctionRef<int(int index)> oldColour, std::size_t first);
   // Keeps the change whose runs begin at first (they are added already), unless it
   // alters nothing.
   void keep(std::size_t first, int oldBackground, int newBackground, bool gridRedrawn);

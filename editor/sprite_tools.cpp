@@ -1,7 +1,6 @@
 #include "editor/sprite_tools.h"
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 #include "editor/painting.h"
@@ -14,7 +13,7 @@ namespace {
 
 // The Sprite repainted so that each cell takes the colour of the cell `from` names
 // for it, as one change.
-Next rearrange(Editor& editor, const std::function<Cell(Cell)>& from) {
+Next rearrange(Editor& editor, FunctionRef<Cell(Cell)> from) {
   const RunParameters& p = editor.params;
   const std::vector<std::uint8_t> pixels = previewPixels(editor.screen, p);
   const auto colourOf = [&](Cell c) { return pixels[static_cast<size_t>(c.row * p.SpriteWidth + c.column)]; };
