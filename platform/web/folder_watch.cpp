@@ -1,6 +1,18 @@
 #include "platform/web/folder_watch.h"
 
+#include <dirent.h>
+
 namespace qor::web {
+
+void forEachRegularFile(FunctionRef<void(const std::string& name, const struct stat& status)> take) {
+  DIR* folder = opendir(".");
+  if (!folder) return;
+  while (const dirent* entry = readdir(folder)) {
+    struct stat status;
+    if (stat(entry->d_name, &status) == 0 && S_ISREG(status.st_mode)) take(std::string(entry->d_name), status);
+  }
+  closedir(folder);
+}
 
 bool FolderWatch::changed() {
   std::map<std::string, Stamp> now;

@@ -1,5 +1,4 @@
 #pragma once
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -7,20 +6,13 @@
 #include <string>
 #include <tuple>
 
+#include "machine/function_ref.h"
+
 namespace qor::web {
 
 // Calls take(name, status) with each regular file of the working folder, in the folder's
 // order.
-template <typename Take>
-void forEachRegularFile(const Take& take) {
-  DIR* folder = opendir(".");
-  if (!folder) return;
-  while (const dirent* entry = readdir(folder)) {
-    struct stat status;
-    if (stat(entry->d_name, &status) == 0 && S_ISREG(status.st_mode)) take(std::string(entry->d_name), status);
-  }
-  closedir(folder);
-}
+void forEachRegularFile(FunctionRef<void(const std::string& name, const struct stat& status)> take);
 
 // Tells when the files of the current folder have changed. A save puts a new file in
 // place by a rename, which gives it a new inode, so even two saves of the same size
