@@ -59,7 +59,11 @@ void paintShape(Editor& editor, const std::vector<Cell>& cells, int colour) {
     const int index = cell.row * w + cell.column;
     const auto at = std::lower_bound(coloured.begin(), coloured.end(), index,
                                      [](const CellColour& c, int i) { return c.index < i; });
-    if (at == coloured.end() || at->index != index) coloured.insert(at, {index, colour});
+    if (at != coloured.end() && at->index == index) continue;
+    const auto place = at - coloured.begin();
+    coloured.push_back({index, colour});
+    std::copy_backward(coloured.begin() + place, coloured.end() - 1, coloured.end());
+    coloured[static_cast<size_t>(place)] = {index, colour};
   }
   paintCells(editor, coloured);
 }
