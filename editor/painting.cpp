@@ -55,16 +55,10 @@ void paintShape(Editor& editor, const std::vector<Cell>& cells, int colour) {
   // Each cell once, in the order of their places in the sprite.
   std::vector<CellColour> coloured;
   coloured.reserve(cells.size());
-  for (const Cell& cell : cells) {
-    const int index = cell.row * w + cell.column;
-    const auto at = std::lower_bound(coloured.begin(), coloured.end(), index,
-                                     [](const CellColour& c, int i) { return c.index < i; });
-    if (at != coloured.end() && at->index == index) continue;
-    const auto place = at - coloured.begin();
-    coloured.push_back({index, colour});
-    std::copy_backward(coloured.begin() + place, coloured.end() - 1, coloured.end());
-    coloured[static_cast<size_t>(place)] = {index, colour};
-  }
+  for (const Cell& cell : cells) coloured.push_back({cell.row * w + cell.column, colour});
+  std::sort(coloured.begin(), coloured.end(),
+            [](const CellColour& a, const CellColour& b) { return a.index < b.index; });
+  coloured.erase(std::unique(coloured.begin(), coloured.end()), coloured.end());
   paintCells(editor, coloured);
 }
 

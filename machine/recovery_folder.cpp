@@ -331,16 +331,15 @@ std::vector<std::string> journalNames(const std::string& folder) {
     const std::string name = entry->d_name;
     struct stat info {};
     if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (endsWith(name, kJournalEnd)) {  // in order of their names, as they come
+    if (endsWith(name, kJournalEnd))
       names.push_back(name);
-      for (size_t i = names.size() - 1; i > 0 && names[i] < names[i - 1]; --i) std::swap(names[i], names[i - 1]);
-    } else if (endsWith(name, std::string(kJournalEnd) + std::string(kTemporaryEnd))) {
+    else if (endsWith(name, std::string(kJournalEnd) + std::string(kTemporaryEnd)))
       strays.push_back(name);
-    }
   }
   ::closedir(dir);
   for (const std::string& name : strays)
     if (!liveJournal(folder, name)) ::unlink((folder + "/" + name).c_str());
+  std::sort(names.begin(), names.end());
   return names;
 }
 
